@@ -1,0 +1,33 @@
+# Front door of the project. `make run` plays the show, `make test` runs every test;
+# each does the whole set-up (packages, configure, build, data) on its own.
+BUILD ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CTEST_JOBS ?= $(JOBS)
+BIN := $(BUILD)/bin
+
+.PHONY: all build deps configure run test bench data capture clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+$(BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+
+configure: $(BUILD)/CMakeCache.txt
+
+build: deps configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BIN)/demo
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(CTEST_JOBS)
+
+bench: build
+	@for b in $(BIN)/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,51 @@
+// gtex: the image record every picture of the demo lives in.
+// Six fields in this order; passed by value, so copies share their pixels.
+// Pixels are 0xAARRGGBB little-endian (bytes B, G, R, top byte), rows top first, no gaps.
+#pragma once
+#include <cstdint>
+
+struct gtex {
+    uint32_t* pixels;   // first pixel
+    uint32_t* alias;    // same block as pixels; some operations read through it
+    int32_t width;
+    int32_t height;
+    int32_t count;      // width * height
+    int32_t size_bytes; // count * 4
+};
+
+// Row tables shared by every drawer that addresses a 512- or 256-wide buffer by row.
+constexpr int ROW_OFFSET_512_ROWS = 384;
+constexpr int ROW_OFFSET_256_ROWS = 256;
+extern int32_t row_offset_512[ROW_OFFSET_512_ROWS];
+extern int32_t row_offset_256[ROW_OFFSET_256_ROWS];
+
+// Work area of gtex_flip_vertical: 1024 x 4068 pixels, filled with 0xFFFFFF.
+constexpr int GTEX_SCRATCH_WIDTH = 1024;
+constexpr int GTEX_SCRATCH_HEIGHT = 4068;
+extern gtex gtex_scratch;
+
+// The frame size of the show and its place in the 512 x 384 console surface.
+constexpr int FRAME_WIDTH = 512;
+constexpr int FRAME_HEIGHT = 288;
+constexpr int SURFACE_HEIGHT = 384;
+constexpr int SURFACE_FRAME_OFFSET = 48 * 512; // first pixel of row 48
+
+void gtex_init_tables();
+
+gtex gtex_create(int width, int height, uint32_t colour);
+// Frees the pixels of an image made by gtex_create and zeroes the record.
+void gtex_release(gtex& img);
+
+void gtex_fill(gtex dst, uint32_t colour);
+void gtex_copy(gtex dst, gtex src);
+void gtex_copy_keyed(gtex dst, gtex src);
+void gtex_copy_alpha(gtex dst, gtex src);
+void gtex_copy_from(gtex dst, const uint32_t* src, int n);
+
+// Upside down in place through gtex_scratch; images larger than the scratch
+// go through gtex_flip_vertical_private, which uses scratch of their own size.
+void gtex_flip_vertical(gtex img);
+void gtex_flip_vertical_private(gtex img);
+
+// Clears rows 0 and 287 of the frame, then copies it to the surface at row 48.
+void gtex_present(gtex surface, gtex frame);
