@@ -1,0 +1,25 @@
+// The music player: one file at a time, a tracker module or a compressed stream,
+// chosen by the file's extension. Errors go to error_box and the show goes on.
+#pragma once
+#include <cstdint>
+
+struct music_player {
+    uint32_t handle = 0;            // module or stream handle of the sound layer
+    const char* extension = nullptr; // just behind the last '.' of the last file loaded
+    bool found = false;             // the extension matched the table
+    int32_t kind = -1;              // -1 nothing loaded, 0 module, 1 stream
+    ~music_player();
+};
+
+int music_init(music_player& player);
+bool music_load(music_player& player, const char* path);
+bool music_play(music_player& player);
+void music_free(music_player& player);
+
+// Message box titled "Velmar Demosystem: Error" with the OK button.
+void error_box(const char* text);
+
+// --mute: playback runs on a silent sink (the run goes on as with sound).
+void music_set_mute(bool mute);
+// --start: the next music_play starts this many seconds into the file.
+void music_set_start_offset(double seconds);
