@@ -1,7 +1,8 @@
-// Channels and the mixer of the sound layer; the FFmpeg decoding is in
-// bass_decode.cpp, the SDL device in bass_output.cpp.
+// The calls and the mixer of the sound layer; a channel's decoding thread is
+// in bass_channel.cpp, FFmpeg in bass_decode.cpp, the SDL device in bass_output.cpp.
 #include "platform/bass.h"
 
+#include "platform/bass_channel.h"
 #include "platform/bass_decode.h"
 #include "platform/bass_output.h"
 
@@ -14,28 +15,9 @@
 
 namespace {
 
-struct sync_entry {
-    uint32_t handle;
-    uint32_t type;
-    bass_sync_proc proc;
-    uint32_t user;
-};
-
-struct channel {
-    uint32_t handle = 0;
-    bool module = false;
-    uint32_t flags = 0;
-    bass_pcm pcm;
-    uint64_t pos = 0; // next frame to play
-    bool playing = false;
-    bool loop = false;
-    std::vector<sync_entry> syncs;
-    uint32_t sync_count = 0;
-};
-
 // One lock guards everything below; the device callback takes it per block.
 std::mutex lock;
-std::vector<std::unique_ptr<channel>> channels;
+std::vector<std::unique_ptr<bass_channel>> channels;
 bool up = false;          // between BASS_Init and BASS_Free
 bool want_silent = false; // bass_set_silent: no device at the next init, mute a running one
 bass_sink sink = nullptr;
@@ -54,7 +36,7 @@ uint32_t take_handle(uint32_t& counter)
     return h;
 }
 
-channel* find(uint32_t handle)
+bass_channel* find(uint32_t handle)
 {
     if (!handle)
         return nullptr;
@@ -62,6 +44,27 @@ channel* find(uint32_t handle)
         if (c->handle == handle)
             return c.get();
     return nullptr;
+}
+
+// Played to the end of a completely decoded sound.
+bool at_end(const bass_channel& c)
+{
+    return c.complete.load(std::memory_order_acquire)
+           && c.pos >= c.ready.load(std::memory_order_acquire);
+}
+
+// Finds a channel and waits, without the lock, until `frames` are decoded.
+// Only the caller's thread frees channels, so the pointer stays good.
+bass_channel* find_decoded(uint32_t handle, uint64_t frames)
+{
+    bass_channel* c;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        c = find(handle);
+    }
+    if (c)
+        bass_channel_wait(*c, frames);
+    return c;
 }
 
 bool fail(const std::string& why)
@@ -79,42 +82,59 @@ constexpr int MAX_FIRED = 16;
 // Frames the mixer sums at a time (int32 so that several channels cannot wrap).
 constexpr uint32_t MIX_CHUNK = 1024;
 
-// Mixes `frames` frames of every playing channel into `out` and moves them on.
-// Callers hold the lock. Syncs that fired are returned for calling unlocked.
-int mix_locked(int16_t* out, uint32_t frames, fired_sync* fired)
+// Adds what channel `c` plays in the next `n` frames to `sum` and moves it on.
+// The sink that may wait (the pump) waits for the decoder to catch up; the
+// device never waits: a channel whose decoder lags is silent for the rest of
+// the block and resumes where it was.
+int play_channel(bass_channel& c, int32_t* sum, uint32_t n, bool may_wait, fired_sync* fired,
+                 int fired_count)
+{
+    uint32_t at = 0;
+    while (c.playing && at < n) {
+        bool complete = c.complete.load(std::memory_order_acquire);
+        uint64_t ready = c.ready.load(std::memory_order_acquire);
+        if (c.pos < ready) {
+            uint64_t run;
+            const int16_t* src = bass_channel_at(c, c.pos, run);
+            uint32_t take = static_cast<uint32_t>(std::min<uint64_t>({run, ready - c.pos, n - at}));
+            int32_t* dst = sum + at * BASS_CHANNELS;
+            for (uint32_t i = 0; i < take * BASS_CHANNELS; ++i)
+                dst[i] += src[i];
+            at += take;
+            c.pos += take;
+        } else if (complete) {
+            // At the end: the end syncs fire, then the channel wraps or stops.
+            for (const bass_sync_entry& s : c.syncs) {
+                if (s.type != BASS_SYNC_END)
+                    continue;
+                ++c.sync_count;
+                if (s.proc && fired_count < MAX_FIRED)
+                    fired[fired_count++] = {s.proc, s.handle, c.handle, s.user};
+            }
+            if (c.loop)
+                c.pos = 0;
+            else
+                c.playing = false;
+        } else if (may_wait) {
+            bass_channel_wait(c, c.pos + 1);
+        } else {
+            break;
+        }
+    }
+    return fired_count;
+}
+
+// Mixes `frames` frames of every playing channel into `out`. Callers hold the
+// lock. Syncs that fired are returned for calling unlocked.
+int mix_locked(int16_t* out, uint32_t frames, bool may_wait, fired_sync* fired)
 {
     int fired_count = 0;
     int32_t sum[MIX_CHUNK * BASS_CHANNELS];
     for (uint32_t done = 0; done < frames;) {
         uint32_t n = std::min(MIX_CHUNK, frames - done);
         std::fill(sum, sum + n * BASS_CHANNELS, 0);
-        for (auto& c : channels) {
-            uint32_t at = 0;
-            while (c->playing && at < n) {
-                uint64_t left = c->pcm.frames() - c->pos;
-                uint32_t take = static_cast<uint32_t>(std::min<uint64_t>(left, n - at));
-                const int16_t* src = c->pcm.samples.data() + c->pos * BASS_CHANNELS;
-                int32_t* dst = sum + at * BASS_CHANNELS;
-                for (uint32_t i = 0; i < take * BASS_CHANNELS; ++i)
-                    dst[i] += src[i];
-                at += take;
-                c->pos += take;
-                if (c->pos < c->pcm.frames())
-                    continue;
-                // At the end: the end syncs fire, then the channel wraps or stops.
-                for (const sync_entry& s : c->syncs) {
-                    if (s.type != BASS_SYNC_END)
-                        continue;
-                    ++c->sync_count;
-                    if (s.proc && fired_count < MAX_FIRED)
-                        fired[fired_count++] = {s.proc, s.handle, c->handle, s.user};
-                }
-                if (c->loop)
-                    c->pos = 0;
-                else
-                    c->playing = false;
-            }
-        }
+        for (auto& c : channels)
+            fired_count = play_channel(*c, sum, n, may_wait, fired, fired_count);
         int16_t* o = out + done * BASS_CHANNELS;
         if (want_silent) {
             std::fill(o, o + n * BASS_CHANNELS, int16_t(0));
@@ -129,17 +149,20 @@ int mix_locked(int16_t* out, uint32_t frames, fired_sync* fired)
     return fired_count;
 }
 
-void mix(int16_t* out, uint32_t frames)
+void mix_blocks(int16_t* out, uint32_t frames, bool may_wait)
 {
     fired_sync fired[MAX_FIRED];
     int count;
     {
         std::lock_guard<std::mutex> guard(lock);
-        count = mix_locked(out, frames, fired);
+        count = mix_locked(out, frames, may_wait, fired);
     }
     for (int i = 0; i < count; ++i)
         fired[i].proc(fired[i].sync, fired[i].channel, 0, fired[i].user);
 }
+
+// The device's callback.
+void mix(int16_t* out, uint32_t frames) { mix_blocks(out, frames, false); }
 
 // Reads `length` bytes (0 = to the end) from `offset` of a file.
 bool read_range(const char* path, uint32_t offset, uint32_t length, std::vector<uint8_t>& bytes)
@@ -184,9 +207,16 @@ uint32_t load(bool mem, const void* file, uint32_t offset, uint32_t length, uint
         source.data = bytes.data();
         source.size = bytes.size();
     }
-    auto c = std::make_unique<channel>();
+    auto c = std::make_unique<bass_channel>();
+    if (source.data) {
+        // The decoder reads on its own thread: it keeps its own copy.
+        if (bytes.empty())
+            bytes.assign(source.data, source.data + source.size);
+        c->bytes = std::move(bytes);
+        source.data = c->bytes.data();
+    }
     std::string why;
-    if (!bass_decode(source, module, c->pcm, why))
+    if (!bass_channel_open(*c, source, module, why))
         return fail(why), 0;
     c->module = module;
     c->flags = flags;
@@ -245,7 +275,7 @@ uint32_t BASS_ChannelSetSync(uint32_t handle, uint32_t type, uint64_t, bass_sync
                              uint32_t user)
 {
     std::lock_guard<std::mutex> guard(lock);
-    channel* c = find(handle);
+    bass_channel* c = find(handle);
     if (!c)
         return fail("bad channel handle"), 0;
     if (type != BASS_SYNC_END)
@@ -258,10 +288,10 @@ uint32_t BASS_ChannelSetSync(uint32_t handle, uint32_t type, uint64_t, bass_sync
 bool BASS_MusicPlay(uint32_t handle)
 {
     std::lock_guard<std::mutex> guard(lock);
-    channel* c = find(handle);
+    bass_channel* c = find(handle);
     if (!c || !c->module)
         return fail("bad module handle");
-    if (c->pos >= c->pcm.frames())
+    if (at_end(*c))
         c->pos = 0;
     c->playing = true;
     return true;
@@ -270,10 +300,10 @@ bool BASS_MusicPlay(uint32_t handle)
 bool BASS_StreamPlay(uint32_t handle, bool flush, uint32_t flags)
 {
     std::lock_guard<std::mutex> guard(lock);
-    channel* c = find(handle);
+    bass_channel* c = find(handle);
     if (!c || c->module)
         return fail("bad stream handle");
-    if (flush || c->pos >= c->pcm.frames())
+    if (flush || at_end(*c))
         c->pos = 0;
     c->loop = ((flags | c->flags) & BASS_LOOP) != 0;
     c->playing = true;
@@ -285,7 +315,7 @@ void BASS_Free()
     // Closing the device first waits for a running callback, so the channels
     // can go without the mixer seeing them half freed.
     bass_output_close();
-    std::vector<std::unique_ptr<channel>> gone;
+    std::vector<std::unique_ptr<bass_channel>> gone;
     {
         std::lock_guard<std::mutex> guard(lock);
         gone.swap(channels);
@@ -320,43 +350,43 @@ bool bass_silent()
 
 bool bass_channel_seek(uint32_t handle, double seconds)
 {
-    std::lock_guard<std::mutex> guard(lock);
-    channel* c = find(handle);
-    if (!c)
-        return fail("bad channel handle");
     if (!(seconds >= 0)) // also refuses NaN
         return fail("negative position");
     double frame = std::floor(seconds * BASS_RATE);
-    c->pos = frame >= static_cast<double>(c->pcm.frames()) ? c->pcm.frames()
-                                                             : static_cast<uint64_t>(frame);
+    uint64_t to = frame < double(BASS_MAX_FRAMES) ? static_cast<uint64_t>(frame) : BASS_MAX_FRAMES;
+    // Waits for the decoder to reach the place (a fraction of a second at most).
+    bass_channel* c = find_decoded(handle, to);
+    if (!c)
+        return fail("bad channel handle");
+    std::lock_guard<std::mutex> guard(lock);
+    c->pos = std::min(to, c->ready.load(std::memory_order_acquire));
     return true;
 }
 
 uint64_t bass_channel_position(uint32_t handle)
 {
     std::lock_guard<std::mutex> guard(lock);
-    channel* c = find(handle);
+    bass_channel* c = find(handle);
     return c ? c->pos : 0;
 }
 
 uint64_t bass_channel_length(uint32_t handle)
 {
-    std::lock_guard<std::mutex> guard(lock);
-    channel* c = find(handle);
-    return c ? c->pcm.frames() : 0;
+    bass_channel* c = find_decoded(handle, BASS_MAX_FRAMES);
+    return c ? c->ready.load(std::memory_order_acquire) : 0;
 }
 
 bool bass_channel_playing(uint32_t handle)
 {
     std::lock_guard<std::mutex> guard(lock);
-    channel* c = find(handle);
+    bass_channel* c = find(handle);
     return c && c->playing;
 }
 
 uint32_t bass_channel_sync_count(uint32_t handle)
 {
     std::lock_guard<std::mutex> guard(lock);
-    channel* c = find(handle);
+    bass_channel* c = find(handle);
     return c ? c->sync_count : 0;
 }
 
@@ -376,6 +406,6 @@ bool bass_pump(int16_t* out, uint32_t frames)
         scratch.resize(static_cast<size_t>(frames) * BASS_CHANNELS);
         out = scratch.data();
     }
-    mix(out, frames);
+    mix_blocks(out, frames, true);
     return true;
 }

@@ -91,101 +91,98 @@ void quiet_ffmpeg()
     std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
-class pcm_writer {
-public:
-    pcm_writer(bass_pcm& out) : out_(out) {}
+} // namespace
 
-    // Converts one decoded frame (or, with frame null, drains the resampler).
-    bool put(decode_state& s, const AVFrame* frame, std::string& why)
-    {
-        if (frame && !s.resampler && !open(s, frame, why))
-            return false;
-        if (!s.resampler)
-            return true;
-        int in_count = frame ? frame->nb_samples : 0;
-        int room = swr_get_out_samples(s.resampler, in_count);
-        if (room <= 0)
-            return true;
-        if (out_.frames() + static_cast<uint64_t>(room) > BASS_MAX_FRAMES) {
-            why = "longer than 30 minutes";
-            return false;
-        }
-        size_t old = out_.samples.size();
-        out_.samples.resize(old + static_cast<size_t>(room) * BASS_CHANNELS);
-        uint8_t* dst = reinterpret_cast<uint8_t*>(out_.samples.data() + old);
-        int got = swr_convert(s.resampler, &dst, room,
-                              frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
-                              in_count);
-        if (got < 0) {
-            out_.samples.resize(old);
-            why = "cannot resample: " + av_reason(got);
-            return false;
-        }
-        out_.samples.resize(old + static_cast<size_t>(got) * BASS_CHANNELS);
-        return true;
-    }
-
-private:
-    // The resampler is set up from the first decoded frame: its layout, rate and
-    // sample format are the ones that count (stream headers may leave them open).
-    bool open(decode_state& s, const AVFrame* frame, std::string& why)
-    {
-        AVChannelLayout in{};
-        if (frame->ch_layout.nb_channels <= 0) {
-            why = "audio without channels";
-            return false;
-        }
-        if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-            av_channel_layout_default(&in, frame->ch_layout.nb_channels);
-        else
-            av_channel_layout_copy(&in, &frame->ch_layout);
-        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        int err = swr_alloc_set_opts2(&s.resampler, &stereo, AV_SAMPLE_FMT_S16, BASS_RATE, &in,
-                                      static_cast<AVSampleFormat>(frame->format),
-                                      frame->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&in);
-        if (err >= 0)
-            err = swr_init(s.resampler);
-        if (err < 0 || frame->sample_rate <= 0) {
-            swr_free(&s.resampler);
-            why = "unsupported sample layout";
-            return false;
-        }
-        return true;
-    }
-
-    bass_pcm& out_;
+// One open file: the demuxer, the codec, the resampler and where they stand.
+struct bass_decoder : decode_state {
+    int stream = -1;
+    uint64_t total = 0;  // frames handed out so far
+    bool flushed = false; // the end of input was sent to the codec
 };
+
+namespace {
+
+// The resampler is set up from the first decoded frame: its layout, rate and
+// sample format are the ones that count (stream headers may leave them open).
+bool open_resampler(bass_decoder& d, const AVFrame* frame, std::string& why)
+{
+    if (frame->ch_layout.nb_channels <= 0 || frame->sample_rate <= 0) {
+        why = "audio without channels or rate";
+        return false;
+    }
+    AVChannelLayout in{};
+    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&in, frame->ch_layout.nb_channels);
+    else
+        av_channel_layout_copy(&in, &frame->ch_layout);
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    int err = swr_alloc_set_opts2(&d.resampler, &stereo, AV_SAMPLE_FMT_S16, BASS_RATE, &in,
+                                  static_cast<AVSampleFormat>(frame->format), frame->sample_rate,
+                                  0, nullptr);
+    av_channel_layout_uninit(&in);
+    if (err >= 0)
+        err = swr_init(d.resampler);
+    if (err < 0) {
+        swr_free(&d.resampler);
+        why = "unsupported sample layout";
+        return false;
+    }
+    return true;
+}
+
+// Converts one decoded frame (or, with frame null, drains the resampler) onto `out`.
+bool convert(bass_decoder& d, const AVFrame* frame, std::vector<int16_t>& out, std::string& why)
+{
+    if (frame && !d.resampler && !open_resampler(d, frame, why))
+        return false;
+    if (!d.resampler)
+        return true;
+    int in_count = frame ? frame->nb_samples : 0;
+    int room = swr_get_out_samples(d.resampler, in_count);
+    if (room <= 0)
+        return true;
+    if (d.total + static_cast<uint64_t>(room) > BASS_MAX_FRAMES) {
+        why = "longer than 30 minutes";
+        return false;
+    }
+    size_t old = out.size();
+    out.resize(old + static_cast<size_t>(room) * BASS_CHANNELS);
+    uint8_t* dst = reinterpret_cast<uint8_t*>(out.data() + old);
+    int got = swr_convert(d.resampler, &dst, room,
+                          frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
+                          in_count);
+    if (got < 0) {
+        out.resize(old);
+        why = "cannot resample: " + av_reason(got);
+        return false;
+    }
+    out.resize(old + static_cast<size_t>(got) * BASS_CHANNELS);
+    d.total += static_cast<uint64_t>(got);
+    return true;
+}
 
 // Sends one packet (null: end of stream) and converts every frame it yields.
 // A packet the codec rejects is skipped: damaged data in the middle of a file
 // costs that packet only.
-bool decode_packet(decode_state& s, const AVPacket* packet, pcm_writer& writer, std::string& why)
+bool decode_packet(bass_decoder& d, const AVPacket* packet, std::vector<int16_t>& out,
+                   std::string& why)
 {
-    int err = avcodec_send_packet(s.codec, packet);
+    int err = avcodec_send_packet(d.codec, packet);
     if (err < 0 && err != AVERROR(EAGAIN) && err != AVERROR_EOF)
         return true;
     for (;;) {
-        err = avcodec_receive_frame(s.codec, s.frame);
-        if (err == AVERROR(EAGAIN) || err == AVERROR_EOF)
-            return true;
+        err = avcodec_receive_frame(d.codec, d.frame);
         if (err < 0)
-            return true; // a broken frame: go on with the next packet
-        bool ok = writer.put(s, s.frame, why);
-        av_frame_unref(s.frame);
+            return true; // drained (EAGAIN, EOF) or a broken frame: go on
+        bool ok = convert(d, d.frame, out, why);
+        av_frame_unref(d.frame);
         if (!ok)
             return false;
     }
 }
 
-} // namespace
-
-bool bass_decode(const bass_source& source, bool module, bass_pcm& out, std::string& why)
+bool open_input(bass_decoder& d, const bass_source& source, bool module, std::string& why)
 {
-    quiet_ffmpeg();
-    out.samples.clear();
-    decode_state s;
-
     const AVInputFormat* forced = nullptr;
     AVDictionary* options = nullptr;
     if (module) {
@@ -197,34 +194,33 @@ bool bass_decode(const bass_source& source, bool module, bass_pcm& out, std::str
         // libopenmpt renders at the rate asked for: no resampling needed.
         av_dict_set(&options, "sample_rate", "44100", 0);
     }
-
-    s.format = avformat_alloc_context();
-    if (!s.format) {
+    d.format = avformat_alloc_context();
+    if (!d.format) {
         av_dict_free(&options);
         why = "out of memory";
         return false;
     }
     const char* url = source.path;
     if (!source.path) {
-        s.reader = {source.data, source.size, 0};
+        d.reader = {source.data, source.size, 0};
         auto* buffer = static_cast<uint8_t*>(av_malloc(IO_BUFFER_SIZE));
-        s.io = buffer ? avio_alloc_context(buffer, IO_BUFFER_SIZE, 0, &s.reader, memory_read,
+        d.io = buffer ? avio_alloc_context(buffer, IO_BUFFER_SIZE, 0, &d.reader, memory_read,
                                            nullptr, memory_seek)
                       : nullptr;
-        if (!s.io) {
+        if (!d.io) {
             av_free(buffer);
             av_dict_free(&options);
             why = "out of memory";
             return false;
         }
-        s.format->pb = s.io;
-        s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        d.format->pb = d.io;
+        d.format->flags |= AVFMT_FLAG_CUSTOM_IO;
         url = "";
     }
-    int err = avformat_open_input(&s.format, url, forced, &options);
+    int err = avformat_open_input(&d.format, url, forced, &options);
     av_dict_free(&options);
     if (err < 0) {
-        // avformat_open_input frees the context on failure.
+        // avformat_open_input has freed the context.
         bool unreadable = err == AVERROR(ENOENT) || err == AVERROR(EACCES)
                           || err == AVERROR(EISDIR) || err == AVERROR(EIO);
         if (unreadable)
@@ -237,54 +233,100 @@ bool bass_decode(const bass_source& source, bool module, bass_pcm& out, std::str
             why = "not an audio file (" + av_reason(err) + ")";
         return false;
     }
-    err = avformat_find_stream_info(s.format, nullptr);
+    err = avformat_find_stream_info(d.format, nullptr);
     if (err < 0) {
         why = "cannot read the stream: " + av_reason(err);
         return false;
     }
+    return true;
+}
+
+bool open_codec(bass_decoder& d, std::string& why)
+{
     const AVCodec* codec = nullptr;
-    int index = av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-    if (index < 0 || !codec) {
-        why = index == AVERROR_DECODER_NOT_FOUND ? "no decoder for its audio" : "no audio stream";
+    d.stream = av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (d.stream < 0 || !codec) {
+        why = d.stream == AVERROR_DECODER_NOT_FOUND ? "no decoder for its audio" : "no audio stream";
         return false;
     }
-    s.codec = avcodec_alloc_context3(codec);
-    if (!s.codec || avcodec_parameters_to_context(s.codec, s.format->streams[index]->codecpar) < 0
-        || avcodec_open2(s.codec, codec, nullptr) < 0) {
+    d.codec = avcodec_alloc_context3(codec);
+    if (!d.codec
+        || avcodec_parameters_to_context(d.codec, d.format->streams[d.stream]->codecpar) < 0
+        || avcodec_open2(d.codec, codec, nullptr) < 0) {
         why = std::string("cannot open the ") + codec->name + " decoder";
         return false;
     }
-    s.packet = av_packet_alloc();
-    s.frame = av_frame_alloc();
-    if (!s.packet || !s.frame) {
+    d.packet = av_packet_alloc();
+    d.frame = av_frame_alloc();
+    if (!d.packet || !d.frame) {
         why = "out of memory";
         return false;
     }
+    return true;
+}
 
-    // Reserve the whole sound up front when the container knows its length.
-    if (s.format->duration > 0) {
-        double seconds = static_cast<double>(s.format->duration) / AV_TIME_BASE;
-        double frames = std::min(seconds * BASS_RATE + BASS_RATE, double(BASS_MAX_FRAMES));
-        out.samples.reserve(static_cast<size_t>(frames) * BASS_CHANNELS);
+} // namespace
+
+bass_decoder* bass_decoder_open(const bass_source& source, bool module, std::string& why)
+{
+    quiet_ffmpeg();
+    auto* d = new bass_decoder;
+    if (!open_input(*d, source, module, why) || !open_codec(*d, why)) {
+        delete d;
+        return nullptr;
     }
+    return d;
+}
 
-    pcm_writer writer(out);
-    while ((err = av_read_frame(s.format, s.packet)) >= 0) {
-        bool ok = s.packet->stream_index != index || decode_packet(s, s.packet, writer, why);
-        av_packet_unref(s.packet);
-        if (!ok) {
-            out.samples.clear();
-            return false;
-        }
+uint64_t bass_decoder_estimate(const bass_decoder* d)
+{
+    if (d->format->duration <= 0)
+        return 0;
+    double frames = static_cast<double>(d->format->duration) / AV_TIME_BASE * BASS_RATE;
+    return frames < double(BASS_MAX_FRAMES) ? static_cast<uint64_t>(frames) : BASS_MAX_FRAMES;
+}
+
+bass_decode_status bass_decoder_next(bass_decoder* d, std::vector<int16_t>& out, std::string& why)
+{
+    if (d->flushed)
+        return BASS_DECODE_END;
+    int err;
+    while ((err = av_read_frame(d->format, d->packet)) >= 0) {
+        bool ours = d->packet->stream_index == d->stream;
+        bool ok = !ours || decode_packet(*d, d->packet, out, why);
+        av_packet_unref(d->packet);
+        if (!ok)
+            return BASS_DECODE_FAILED;
+        if (ours)
+            return BASS_DECODE_MORE;
     }
     // End of input (or a read error part-way, as in a truncated file): drain
-    // the decoder and the resampler and keep what was decoded.
-    if (!decode_packet(s, nullptr, writer, why) || !writer.put(s, nullptr, why)) {
-        out.samples.clear();
-        return false;
-    }
-    if (out.frames() == 0) {
+    // the decoder and the resampler; what was decoded stays.
+    d->flushed = true;
+    if (!decode_packet(*d, nullptr, out, why) || !convert(*d, nullptr, out, why))
+        return BASS_DECODE_FAILED;
+    if (d->total == 0) {
         why = err == AVERROR_EOF ? "no audio in the file" : "cannot read: " + av_reason(err);
+        return BASS_DECODE_FAILED;
+    }
+    return BASS_DECODE_END;
+}
+
+void bass_decoder_close(bass_decoder* d) { delete d; }
+
+bool bass_decode(const bass_source& source, bool module, bass_pcm& out, std::string& why)
+{
+    out.samples.clear();
+    bass_decoder* d = bass_decoder_open(source, module, why);
+    if (!d)
+        return false;
+    out.samples.reserve((bass_decoder_estimate(d) + BASS_RATE) * BASS_CHANNELS);
+    bass_decode_status status;
+    while ((status = bass_decoder_next(d, out.samples, why)) == BASS_DECODE_MORE) {
+    }
+    bass_decoder_close(d);
+    if (status == BASS_DECODE_FAILED) {
+        out.samples.clear();
         return false;
     }
     return true;
