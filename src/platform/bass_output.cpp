@@ -1,0 +1,65 @@
+#include "platform/bass_output.h"
+
+#include "platform/bass.h"
+
+#include <SDL.h>
+
+namespace {
+
+// About 23 ms a block at 44 100 Hz: short enough to follow play and free calls
+// at once, long enough not to underrun on a busy machine.
+constexpr Uint16 BLOCK_FRAMES = 1024;
+
+SDL_AudioDeviceID device = 0;
+bass_mix_proc mixer = nullptr;
+
+void callback(void*, Uint8* stream, int bytes)
+{
+    mixer(reinterpret_cast<int16_t*>(stream),
+          static_cast<uint32_t>(bytes) / (BASS_CHANNELS * sizeof(int16_t)));
+}
+
+} // namespace
+
+bool bass_output_open(bass_mix_proc mix, const char** why)
+{
+    if (device)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        *why = "no audio system";
+        return false;
+    }
+    mixer = mix;
+    SDL_AudioSpec want{};
+    want.freq = BASS_RATE;
+    want.format = AUDIO_S16SYS;
+    want.channels = BASS_CHANNELS;
+    want.samples = BLOCK_FRAMES;
+    want.callback = callback;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts to whatever the hardware takes.
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!device) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        *why = "no audio device";
+        return false;
+    }
+    return true;
+}
+
+void bass_output_start()
+{
+    if (device)
+        SDL_PauseAudioDevice(device, 0);
+}
+
+void bass_output_close()
+{
+    if (!device)
+        return;
+    SDL_CloseAudioDevice(device);
+    device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool bass_output_is_open() { return device != 0; }
