@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 frame_script script_prepare(const std::vector<scripted_key>& keys, const std::vector<double>& dump_times,
                             const std::string& dump_dir)
@@ -44,6 +46,9 @@ void script_dump(frame_script& script, const ptc::console& console, float t)
            static_cast<double>(t) >= script.dump_times[script.dump_next]) {
         const std::string path = script.dump_dir + "/" + script_dump_name(script.dump_times[script.dump_next]);
         ++script.dump_next;
+        // A missing dump directory is made; if that fails, writing the file says why.
+        std::error_code ignored;
+        std::filesystem::create_directories(script.dump_dir, ignored);
         try {
             console.write_png(path.c_str());
         } catch (const ptc::DynamicError& e) {
