@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <thread>
@@ -9,8 +11,10 @@
 namespace {
 
 constexpr int64_t NANOS = 1000000000;
+// Counter ticks per virtual frame; the virtual frequency is fps * this.
+constexpr int64_t VIRTUAL_TICKS_PER_FRAME = 1000;
 
-double virtual_fps = 0.0;
+int64_t virtual_frequency = 0; // 0: real clock
 int64_t virtual_frame = 0;
 bool windowed = false;
 
@@ -21,41 +25,55 @@ int64_t monotonic_ns()
     return static_cast<int64_t>(ts.tv_sec) * NANOS + ts.tv_nsec;
 }
 
-// Nanoseconds of the current virtual frame: frame / fps, exact in integers.
-int64_t virtual_ns()
+// The reference of system_clock_ms: taken when the program is loaded.
+const int64_t process_start_ns = monotonic_ns();
+
+// Milliseconds of the current virtual frame, truncated: frame * 1000 / fps.
+int64_t virtual_ms()
 {
-    return static_cast<int64_t>(static_cast<double>(virtual_frame) * NANOS / virtual_fps);
+    return virtual_frame * VIRTUAL_TICKS_PER_FRAME * 1000 / virtual_frequency;
 }
 
 } // namespace
 
 bool QueryPerformanceCounter(int64_t* count)
 {
-    *count = virtual_fps > 0 ? virtual_ns() : monotonic_ns();
+    *count = virtual_frequency > 0 ? virtual_frame * VIRTUAL_TICKS_PER_FRAME : monotonic_ns();
     return true;
 }
 
 bool QueryPerformanceFrequency(int64_t* frequency)
 {
-    *frequency = NANOS;
+    *frequency = virtual_frequency > 0 ? virtual_frequency : NANOS;
     return true;
 }
 
 uint32_t GetTickCount()
 {
-    int64_t ns = virtual_fps > 0 ? virtual_ns() : monotonic_ns();
-    return static_cast<uint32_t>(ns / 1000000);
+    const int64_t ms = virtual_frequency > 0 ? virtual_ms() : monotonic_ns() / 1000000;
+    return static_cast<uint32_t>(ms);
+}
+
+int64_t system_clock_ms()
+{
+    if (virtual_frequency > 0)
+        return virtual_ms();
+    return (monotonic_ns() - process_start_ns) / 1000000;
 }
 
 void Sleep(uint32_t milliseconds)
 {
-    if (virtual_fps > 0)
+    if (virtual_frequency > 0)
         return; // virtual time only moves with shown frames
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 int MessageBoxA(void*, const char* text, const char* caption, unsigned)
 {
+    if (text == nullptr)
+        text = "";
+    if (caption == nullptr)
+        caption = "Error";
     if (windowed && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0)
         return 1;
     std::fprintf(stderr, "%s: %s\n", caption, text);
@@ -64,12 +82,18 @@ int MessageBoxA(void*, const char* text, const char* caption, unsigned)
 
 void system_set_virtual_fps(double fps)
 {
-    virtual_fps = fps > 0 ? fps : 0.0;
+    // A rate whose frequency would round to nothing (or is not a number) is off.
+    const double frequency = fps * VIRTUAL_TICKS_PER_FRAME;
+    virtual_frequency = std::isfinite(frequency) && frequency >= 1.0 && frequency < 1e15
+                            ? static_cast<int64_t>(std::llround(frequency))
+                            : 0;
     virtual_frame = 0;
 }
 
-bool system_virtual_clock() { return virtual_fps > 0; }
+bool system_virtual_clock() { return virtual_frequency > 0; }
 
 void system_advance_frame() { ++virtual_frame; }
+
+int64_t system_virtual_frame() { return virtual_frame; }
 
 void system_set_windowed(bool on) { windowed = on; }

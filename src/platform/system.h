@@ -1,24 +1,34 @@
 // System calls the demo was written against, on Linux: the high-resolution
-// counter, the millisecond tick count, sleeping and the message box.
+// counter, the millisecond tick count, the C runtime's millisecond clock,
+// sleeping and the message box.
 //
-// Virtual clock: after system_set_virtual_fps(N), every counter and tick read
-// returns the time of the current frame, and system_advance_frame() moves that
-// time on by exactly 1/N s; runs are then deterministic.
+// Virtual clock: after system_set_virtual_fps(N), every counter, tick and clock
+// read returns the time of the current frame, and system_advance_frame() (done
+// by each console update, i.e. each shown frame) moves that time on by exactly
+// 1/N s; runs are then deterministic. The counter then counts 1000 per frame at
+// a frequency of N * 1000 (rounded to a whole number), so the counter difference
+// over the frequency is frame / N exactly.
 #pragma once
 #include <cstdint>
 
 bool QueryPerformanceCounter(int64_t* count);
 bool QueryPerformanceFrequency(int64_t* frequency);
+// Milliseconds on the monotonic clock; wraps after about 49.7 days like the original.
 uint32_t GetTickCount();
 void Sleep(uint32_t milliseconds);
+
+// The C runtime clock() as the demo was written against it: wall-clock
+// milliseconds since the process started (1000 ticks per second).
+int64_t system_clock_ms();
 
 constexpr unsigned MB_OK = 0;
 // Shows a message box when a window system is up, else one line on standard error.
 // Never blocks a headless run. Returns 1 (the OK button).
 int MessageBoxA(void* owner, const char* text, const char* caption, unsigned type);
 
-void system_set_virtual_fps(double fps); // 0 turns the virtual clock off
+void system_set_virtual_fps(double fps); // 0 (or any value that is not a positive finite rate) turns it off
 bool system_virtual_clock();
 void system_advance_frame();
+int64_t system_virtual_frame();
 // Lets the message box use a window (true once a window system is up).
 void system_set_windowed(bool windowed);

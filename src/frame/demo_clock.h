@@ -1,0 +1,19 @@
+// The demo clock: seconds of the high-resolution counter since timer_start,
+// the one time base every part compares its windows with.
+#pragma once
+#include <cstdint>
+
+extern int64_t perf_frequency; // counter ticks per second
+extern int64_t perf_start;     // counter at timer_start
+extern int64_t clock_start;    // system_clock_ms() at timer_start (1/1000 s ticks)
+extern float demo_time;        // seconds since timer_start, as of the last timer_update
+extern float previous_time;    // demo_time before the last timer_update
+extern float frame_delta;      // demo_time - previous_time
+extern int32_t frame_count;    // timer_update calls since start
+
+// Reads the counter frequency, the counter and the millisecond clock. Called once,
+// right after the first music starts; never restarted.
+void timer_start();
+// Once per shown frame: demo_time from the counter, frame_count + 1, frame_delta.
+// A frame is therefore drawn with the time measured after the previous one.
+void timer_update();

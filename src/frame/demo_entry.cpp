@@ -1,0 +1,107 @@
+#include "frame/demo_entry.h"
+
+#include "frame/demo_clock.h"
+#include "frame/frame_script.h"
+#include "frame/music_player.h"
+#include "frame/part_loop.h"
+#include "frame/time_marks.h"
+#include "platform/ptc.h"
+#include "platform/system.h"
+
+namespace {
+
+void close_clip(const show& s)
+{
+    if (s.clip_close)
+        s.clip_close();
+}
+
+int run_show(const demo_options& options, const show& show, frame_script& script)
+{
+    // Start-up 1: format, console, surface.
+    const ptc::format format{32, 0xFF0000, 0xFF00, 0xFF, 0};
+    ptc::console console;
+    console.open(".", 512, 384, format, 0);
+    ptc::surface surface(512, 384, format);
+
+    // Start-up 2: the show's own loading; a scene that fails to load ends the run.
+    part_state state{};
+    if (!show.load(state))
+        return 0;
+
+    // Start-up 3 to 5: the first music, the clip clock's reference, the demo clock.
+    music_player player;
+    music_init(player);
+    music_load(player, FIRST_MUSIC);
+    music_play(player);
+    if (show.start_clip_clock)
+        show.start_clip_clock();
+    timer_start();
+
+    frame_io io{console, surface, &script};
+    for (int32_t i = 0; i < show.part_count; ++i) {
+        const part& p = show.parts[i];
+        switch (p.before) {
+        case part_entry::none:
+            break;
+        case part_entry::change_of_music:
+            music_free(player);
+            Sleep(MUSIC_CHANGE_PAUSE_MS);
+            music_init(player);
+            music_load(player, SECOND_MUSIC);
+            music_play(player);
+            break;
+        case part_entry::end_of_show:
+            music_free(player);
+            close_clip(show);
+            // The parts after the show then meet a closed console, whose first
+            // operation ends the run through the handler; a run that starts past
+            // the end of the show keeps it open so they can be seen.
+            if (!options.keep_console_after_show)
+                console.close();
+            break;
+        }
+        state.part = i;
+        state.frames = 0;
+        if (part_run(p, state, io) == part_exit::quit) {
+            // Quit path: the frame rate's end reading, the report, then close.
+            const int64_t clock_end = system_clock_ms();
+            if (p.quit_closes_clip)
+                close_clip(show);
+            sync_write("sync.txt", clock_end);
+            console.close();
+            return 0; // the player's destructor frees the sound library
+        }
+    }
+
+    // Shut-down after the last part.
+    music_free(player);
+    close_clip(show);
+    console.close();
+    return 0;
+}
+
+} // namespace
+
+int WinMain(const demo_options& options, const show& show)
+{
+    system_set_virtual_fps(options.fps);
+    ptc::console_options console_options;
+    console_options.headless = options.headless;
+    console_options.fullscreen = options.fullscreen;
+    console_options.scale = options.scale;
+    console_options.vsync = options.vsync;
+    ptc::set_console_options(console_options);
+    // A headless run has nobody listening.
+    music_set_mute(options.mute || options.headless);
+    frame_script script = script_prepare(options.keys, options.dump_at, options.dump_dir);
+
+    try {
+        return run_show(options, show, script);
+    } catch (const ptc::DynamicError& e) {
+        if (e.error_object().kind == ptc::error_kind::closed)
+            return 0;
+        ptc::report(e.error_object());
+        return e.error_object().kind == ptc::error_kind::open_failed ? 1 : 0;
+    }
+}

@@ -1,0 +1,18 @@
+// The entry routine: opens the console, loads the show, starts the music and
+// the demo clock, runs the parts in order and shuts down; escape in any frame
+// takes the quit path, which writes sync.txt.
+#pragma once
+#include "frame/demo_options.h"
+#include "frame/part.h"
+
+// The first and second music files; the second starts at the change of music.
+constexpr const char* FIRST_MUSIC = "data/music/DuskPlume1.mp3";
+constexpr const char* SECOND_MUSIC = "data/music/tornel_amoeba2_test2.ogg";
+// The pause between the two music files at the change of music, in ms.
+constexpr unsigned MUSIC_CHANGE_PAUSE_MS = 200;
+
+// Runs the show; returns the process status. Everything from the first console
+// call on runs inside one handler for ptc::DynamicError: a console closed at
+// the end of the show ends the run quietly with 0; a display that cannot be
+// opened is reported and gives 1; any other console failure is reported and gives 0.
+int WinMain(const demo_options& options, const show& show);

@@ -1,0 +1,207 @@
+#include "frame/demo_options.h"
+
+#include "platform/ptc.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char* const USAGE =
+    "Usage: demo [OPTION]...\n"
+    "Plays the Velmar demo show: escape quits and writes sync.txt, space records a time mark,\n"
+    "any other key moves on to the next part.\n"
+    "\n"
+    "  --fullscreen       desktop full screen, the 512 x 288 picture fitted to the screen\n"
+    "  --scale N          window scale factor (default: the largest that fits the screen)\n"
+    "  --no-vsync         do not wait for the display's refresh\n"
+    "  --mute             no sound output\n"
+    "  --headless         no window (implies --mute)\n"
+    "  --fps N            virtual clock: every frame advances the demo clock by 1/N s\n"
+    "  --keys LIST        scripted keys, comma-separated KEY@SECONDS; KEY is esc, space,\n"
+    "                     or next (a key left pending at the top of the next part loop)\n"
+    "  --dump-at LIST     comma-separated SECONDS: write the 512 x 384 console image as PNG\n"
+    "                     at the first frame at or past each time, named dump-SSSS.mmm.png\n"
+    "                     (seconds as %08.3f, e.g. dump-0012.500.png)\n"
+    "  --dump-dir DIR     where the dumps go (default: the working directory)\n"
+    "  --help             show this help and exit\n"
+    "  --version          show the version and exit\n"
+    "\n"
+    "Exit status: 0 success, 1 a failure to fix (no display, missing file), 2 bad usage.\n";
+
+bool bad(const char* what, const char* value, const std::string& reason)
+{
+    std::fprintf(stderr, "%s: invalid %s '%s': %s\n", program_invocation_short_name, what, value,
+                 reason.c_str());
+    return false;
+}
+
+// A whole-text number with nothing behind it.
+bool parse_number(const char* text, double& value)
+{
+    if (text == nullptr || *text == '\0')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtod(text, &end);
+    return errno == 0 && end != text && *end == '\0' && std::isfinite(value);
+}
+
+bool parse_seconds(const std::string& text, double& value, std::string& reason)
+{
+    if (!parse_number(text.c_str(), value)) {
+        reason = "'" + text + "' is not a number of seconds";
+        return false;
+    }
+    if (value < 0) {
+        reason = "'" + text + "' is before the start of the show";
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> split(const char* list)
+{
+    std::vector<std::string> items;
+    std::string item;
+    for (const char* p = list;; ++p) {
+        if (*p == ',' || *p == '\0') {
+            items.push_back(item);
+            item.clear();
+            if (*p == '\0')
+                break;
+        } else {
+            item += *p;
+        }
+    }
+    return items;
+}
+
+} // namespace
+
+bool demo_parse_times(const char* list, std::vector<double>& times, std::string& reason)
+{
+    for (const std::string& item : split(list)) {
+        double t;
+        if (!parse_seconds(item, t, reason))
+            return false;
+        times.push_back(t);
+    }
+    return true;
+}
+
+bool demo_parse_keys(const char* list, std::vector<scripted_key>& keys, std::string& reason)
+{
+    for (const std::string& item : split(list)) {
+        const size_t at = item.find('@');
+        if (at == std::string::npos) {
+            reason = "'" + item + "' is not KEY@SECONDS";
+            return false;
+        }
+        const std::string name = item.substr(0, at);
+        scripted_key k{0, 0, false};
+        if (name == "esc")
+            k.code = ptc::KEY_ESCAPE;
+        else if (name == "space")
+            k.code = ptc::KEY_SPACE;
+        else if (name == "next") {
+            k.code = SCRIPT_NEXT_KEY;
+            k.at_top = true;
+        } else {
+            reason = "unknown key '" + name + "' (esc, space or next)";
+            return false;
+        }
+        if (!parse_seconds(item.substr(at + 1), k.time, reason))
+            return false;
+        keys.push_back(k);
+    }
+    return true;
+}
+
+options_result demo_parse_options(int argc, char** argv, demo_options& o)
+{
+    enum { OPT_HELP = 256, OPT_VERSION, OPT_FULLSCREEN, OPT_SCALE, OPT_NO_VSYNC, OPT_MUTE, OPT_HEADLESS,
+           OPT_FPS, OPT_KEYS, OPT_DUMP_AT, OPT_DUMP_DIR };
+    static const option long_options[] = {
+        {"help", no_argument, nullptr, OPT_HELP},
+        {"version", no_argument, nullptr, OPT_VERSION},
+        {"fullscreen", no_argument, nullptr, OPT_FULLSCREEN},
+        {"scale", required_argument, nullptr, OPT_SCALE},
+        {"no-vsync", no_argument, nullptr, OPT_NO_VSYNC},
+        {"mute", no_argument, nullptr, OPT_MUTE},
+        {"headless", no_argument, nullptr, OPT_HEADLESS},
+        {"fps", required_argument, nullptr, OPT_FPS},
+        {"keys", required_argument, nullptr, OPT_KEYS},
+        {"dump-at", required_argument, nullptr, OPT_DUMP_AT},
+        {"dump-dir", required_argument, nullptr, OPT_DUMP_DIR},
+        {nullptr, 0, nullptr, 0},
+    };
+    const char* hint = "Try 'demo --help' for more information.\n";
+    optind = 0; // start afresh (glibc), so the parser can run more than once
+    opterr = 1; // getopt prints the unknown-option and missing-argument lines
+    for (;;) {
+        const int c = getopt_long(argc, argv, "", long_options, nullptr);
+        if (c == -1)
+            break;
+        std::string reason;
+        bool ok = true;
+        double number = 0;
+        switch (c) {
+        case OPT_HELP:
+            std::fputs(USAGE, stdout);
+            return options_result::exit_ok;
+        case OPT_VERSION:
+            std::printf("demo (Velmar demosystem) %s\n", VELMAR_VERSION);
+            return options_result::exit_ok;
+        case OPT_FULLSCREEN: o.fullscreen = true; break;
+        case OPT_NO_VSYNC: o.vsync = false; break;
+        case OPT_MUTE: o.mute = true; break;
+        case OPT_HEADLESS: o.headless = true; break;
+        case OPT_SCALE:
+            if (!parse_number(optarg, number) || number != std::floor(number) || number < 1 || number > 16)
+                ok = bad("--scale", optarg, "a whole factor from 1 to 16 is expected");
+            else
+                o.scale = static_cast<int>(number);
+            break;
+        case OPT_FPS:
+            // The virtual counter runs at fps * 1000 ticks per second.
+            if (!parse_number(optarg, number) || number < 0.001 || number > 100000)
+                ok = bad("--fps", optarg, "a frame rate from 0.001 to 100000 is expected");
+            else
+                o.fps = number;
+            break;
+        case OPT_KEYS:
+            if (!demo_parse_keys(optarg, o.keys, reason))
+                ok = bad("--keys", optarg, reason);
+            break;
+        case OPT_DUMP_AT:
+            if (!demo_parse_times(optarg, o.dump_at, reason))
+                ok = bad("--dump-at", optarg, reason);
+            break;
+        case OPT_DUMP_DIR:
+            if (*optarg == '\0')
+                ok = bad("--dump-dir", optarg, "an empty directory name");
+            else
+                o.dump_dir = optarg;
+            break;
+        default: // '?': getopt has said what was wrong
+            ok = false;
+            break;
+        }
+        if (!ok) {
+            std::fputs(hint, stderr);
+            return options_result::bad_usage;
+        }
+    }
+    if (optind < argc) {
+        std::fprintf(stderr, "%s: unexpected argument '%s'\n", program_invocation_short_name, argv[optind]);
+        std::fputs(hint, stderr);
+        return options_result::bad_usage;
+    }
+    return options_result::run;
+}

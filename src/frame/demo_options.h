@@ -1,0 +1,41 @@
+// The demo's command line, in the usual GNU form. With no options the demo
+// plays the show in a window with its music on the real clock.
+#pragma once
+#include "frame/frame_script.h"
+
+#include <string>
+#include <vector>
+
+struct demo_options {
+    bool fullscreen = false;
+    int scale = 0;          // --scale N: window scale factor; 0 picks the largest that fits
+    bool vsync = true;      // --no-vsync clears it
+    bool mute = false;
+    bool headless = false;
+    double fps = 0;         // --fps N: virtual clock of N frames per second; 0 = real clock
+    std::vector<scripted_key> keys;   // --keys
+    std::vector<double> dump_at;      // --dump-at
+    std::string dump_dir = ".";       // --dump-dir
+
+    // Still to come on the command line; the entry routine already reads these.
+    double start = 0;              // --start SECONDS: where the show begins
+    bool keep_console_after_show = false; // set when the run starts past the end of the show,
+                                          // so parts three to six are seen
+    bool hash = false;             // --hash
+    std::string capture;           // --capture FILE
+};
+
+// What demo_parse_options asks of its caller.
+enum class options_result { run, exit_ok, bad_usage };
+
+// Parses argv into options. --help and --version print to standard output
+// (exit_ok); bad usage prints one line and a hint to standard error (bad_usage, status 2).
+options_result demo_parse_options(int argc, char** argv, demo_options& options);
+
+// Parses "KEY@SECONDS,..." (KEY: esc, space, next); false on a bad entry, with the reason.
+bool demo_parse_keys(const char* list, std::vector<scripted_key>& keys, std::string& reason);
+// Parses "SECONDS,..."; false on a bad entry, with the reason.
+bool demo_parse_times(const char* list, std::vector<double>& times, std::string& reason);
+
+// Code of the key a "next" script entry leaves pending: one the key drain ignores.
+constexpr int SCRIPT_NEXT_KEY = 'N';

@@ -1,0 +1,40 @@
+// Scripted input and picture dumps for runs without a person at the keyboard.
+//
+// A scripted key is delivered at the first frame whose demo_time (the time it
+// is drawn with) is at or past its time. Escape and space arrive while that
+// frame is drawn, so its own key drain reads them; a "next" key arrives at the
+// top of the loop, before the pending-key test, so it ends the running part
+// and, as a real key left pending does, every part after it that tests first.
+// Dumps write the console image after the frame is shown.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace ptc {
+class console;
+}
+
+struct scripted_key {
+    int code;
+    double time;
+    bool at_top; // delivered before the pending-key test of a part loop
+};
+
+struct frame_script {
+    std::vector<scripted_key> top_keys;   // sorted by time
+    std::vector<scripted_key> frame_keys; // sorted by time
+    std::vector<double> dump_times;       // sorted
+    std::string dump_dir;
+    size_t top_next = 0, frame_next = 0, dump_next = 0;
+};
+
+frame_script script_prepare(const std::vector<scripted_key>& keys, const std::vector<double>& dump_times,
+                            const std::string& dump_dir);
+// Queues the keys of one kind that are due at time t.
+void script_deliver(frame_script& script, ptc::console& console, float t, bool at_top);
+// Writes the dumps that are due at time t; a file that cannot be written is
+// reported in one line and the run goes on.
+void script_dump(frame_script& script, const ptc::console& console, float t);
+// The file name of the dump at time seconds: "dump-%08.3f.png", e.g. dump-0012.500.png.
+std::string script_dump_name(double seconds);

@@ -1,0 +1,52 @@
+// A part of the show as the frame loop runs it: a name, an end time (or none,
+// then it runs until a key is pending), what happens before it starts, and a
+// frame function that draws one frame into state.work at time t.
+//
+// The frame function only draws; reading the clock and the keys, presenting
+// and the key drain are the loop's (part_loop.h).
+#pragma once
+#include "image/gtex.h"
+
+#include <cstdint>
+#include <limits>
+
+struct part_state {
+    gtex screen;     // the console view; its pixels are the surface lock of this frame
+    gtex work;       // the 512 x 288 frame being drawn
+    int32_t part;    // index of the running part in the show
+    int32_t frames;  // frames the running part has drawn before this one
+};
+
+using part_draw = void (*)(part_state& state, float t);
+
+// End time of a part that runs until a key is pending.
+constexpr double PART_UNTIL_KEY = std::numeric_limits<double>::infinity();
+
+// What the entry routine does before a part's first frame.
+enum class part_entry {
+    none,
+    change_of_music, // music_free, 200 ms pause, the second music file
+    end_of_show,     // music_free, clip close, console close
+};
+
+struct part {
+    const char* name;
+    double end_time;       // seconds of demo_time; the part ends at the first frame at or past it
+    part_draw draw;
+    part_entry before;
+    bool quit_closes_clip; // escape in this part closes the video clip before sync.txt
+};
+
+// The whole show: its parts in order and the start-up and clip hooks.
+struct show {
+    const part* parts;
+    int32_t part_count;
+    // Start-up loading, after the console is open: builds the tables, assets and
+    // layers, among them state.screen and state.work (512 x 288). False ends
+    // the run at once with status 0 (the loader has said why).
+    bool (*load)(part_state& state);
+    // Just before timer_start: the first tick reference of the clip clock. May be null.
+    void (*start_clip_clock)();
+    // Closes the video clip. May be null.
+    void (*clip_close)();
+};

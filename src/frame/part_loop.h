@@ -1,0 +1,33 @@
+// The frame skeleton every part loop shares, one pass = one frame:
+//   1. a key pending ends the part (the key stays pending); so does demo_time
+//      at or past the part's end time;
+//   2. lock the surface: its pixels become screen's;
+//   3. the part's frame function draws into work at t = demo_time;
+//   4. gtex_present (screen, work);
+//   5. unlock, copy the surface to the console, update the console;
+//   6. timer_update;
+//   7. key drain: escape quits, space records a time mark, others are ignored;
+//   8. again.
+#pragma once
+#include "frame/part.h"
+
+namespace ptc {
+class console;
+class surface;
+} // namespace ptc
+struct frame_script;
+
+struct frame_io {
+    ptc::console& console;
+    ptc::surface& surface;
+    frame_script* script; // scripted keys and dumps; may be null
+};
+
+enum class part_exit { next_part, quit };
+
+// Runs one part until it ends (next_part) or escape is read (quit).
+part_exit part_run(const part& p, part_state& state, frame_io& io);
+
+// Step 7 alone: reads every pending key; true when escape was among them
+// (the keys behind it stay queued).
+bool part_drain_keys(ptc::console& console);

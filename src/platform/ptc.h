@@ -1,0 +1,130 @@
+// The pixel console the demo shows its pictures through: one 32-bit format,
+// one console (a window, or plain memory when headless) and one surface.
+//
+// Every failure is raised as ptc::DynamicError carrying a ptc::error; once a
+// console has been closed, every further operation on it raises one of kind
+// error_kind::closed.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ptc {
+
+enum class error_kind {
+    failure,     // an operation that cannot be done (bad format, surface locked twice, ...)
+    closed,      // an operation on a console that has been closed
+    open_failed, // no display, or the window could not be made; the user must fix it
+};
+
+// The library's error object.
+struct error {
+    error_kind kind;
+    std::string message;
+};
+
+class DynamicError : public std::runtime_error {
+public:
+    explicit DynamicError(error e);
+    const ptc::error& error_object() const { return error_; }
+
+private:
+    ptc::error error_;
+};
+
+// The report operation: one line "PROGRAM: MESSAGE" on standard error.
+void report(const error& e);
+
+// A direct-colour pixel format. The console takes only 32 bits with
+// red 0xFF0000, green 0xFF00, blue 0xFF (pixels 0x00RRGGBB, bytes B, G, R, X).
+struct format {
+    int bits;
+    uint32_t r, g, b, a;
+};
+
+// Key codes the demo looks at; other keys arrive with codes of their own.
+constexpr int KEY_ESCAPE = 27;
+constexpr int KEY_SPACE = 32;
+
+struct key {
+    int code;
+    bool alt, shift, control;
+};
+
+// How consoles open; set once before console::open.
+struct console_options {
+    bool headless = false;   // no window: the console is memory only
+    bool fullscreen = false; // desktop full screen fitting the 512 x 288 picture
+    int scale = 0;           // window scale factor; 0 picks the largest that fits the screen
+    bool vsync = true;       // wait for the display's refresh (falls back when refused)
+};
+void set_console_options(const console_options& options);
+const console_options& get_console_options();
+
+class console_backend;
+class surface;
+
+class console {
+public:
+    console();
+    ~console();
+    console(const console&) = delete;
+    console& operator=(const console&) = delete;
+
+    // Opens the window (or the headless memory) of width x height pixels.
+    // pages is accepted for the library's calling form and not used.
+    void open(const char* title, int width, int height, const format& f, int pages = 0);
+    void close();
+    // Shows the console's image (what the last surface copy put there).
+    void update();
+    // True when a key is pending; pumps the window's events first.
+    bool key();
+    // Takes the oldest pending key; raises when none is pending (never blocks).
+    ptc::key read();
+    // Queues a key as if it had been pressed (scripted input).
+    void push_key(const ptc::key& k);
+
+    int width() const;
+    int height() const;
+    // The console's image, width * height pixels.
+    const uint32_t* image() const;
+    // Writes the console's image as an RGB PNG file.
+    void write_png(const char* path) const;
+
+    // Used by surface::copy.
+    void load(const uint32_t* pixels, int width, int height);
+
+private:
+    void check_open() const;
+    void pump();
+
+    std::unique_ptr<console_backend> backend_;
+    std::vector<uint32_t> image_;
+    std::deque<ptc::key> keys_;
+    int width_ = 0, height_ = 0;
+    bool opened_ = false, closed_ = false;
+};
+
+class surface {
+public:
+    surface(int width, int height, const format& f);
+    // The pixels, rows of width pixels one directly behind the other.
+    void* lock();
+    void unlock();
+    void copy(console& target) const;
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    std::vector<uint32_t> pixels_;
+    int width_, height_;
+    bool locked_ = false;
+};
+
+// Writes 0x00RRGGBB pixels as an RGB PNG; on failure raises with the file and reason.
+void write_png(const char* path, const uint32_t* pixels, int width, int height);
+
+} // namespace ptc

@@ -1,0 +1,164 @@
+#include "platform/ptc.h"
+#include "platform/ptc_backend.h"
+#include "platform/system.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace ptc {
+
+namespace {
+console_options current_options;
+}
+
+DynamicError::DynamicError(ptc::error e) : std::runtime_error(e.message), error_(std::move(e)) {}
+
+void raise(error_kind kind, std::string message)
+{
+    throw DynamicError(ptc::error{kind, std::move(message)});
+}
+
+void report(const error& e)
+{
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, e.message.c_str());
+}
+
+void set_console_options(const console_options& options) { current_options = options; }
+const console_options& get_console_options() { return current_options; }
+
+// --- console -----------------------------------------------------------------
+
+console::console() = default;
+
+console::~console()
+{
+    if (opened_ && !closed_ && backend_)
+        backend_->close();
+}
+
+void console::check_open() const
+{
+    if (closed_)
+        raise(error_kind::closed, "the console is closed");
+    if (!opened_)
+        raise(error_kind::failure, "the console is not open");
+}
+
+void console::open(const char* title, int width, int height, const format& f, int)
+{
+    if (closed_)
+        raise(error_kind::closed, "the console is closed");
+    if (opened_)
+        raise(error_kind::failure, "the console is already open");
+    if (f.bits != 32 || f.r != 0xFF0000 || f.g != 0xFF00 || f.b != 0xFF)
+        raise(error_kind::failure, "unsupported pixel format (32-bit 0xFF0000/0xFF00/0xFF only)");
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
+        raise(error_kind::failure, "bad console size " + std::to_string(width) + " x " + std::to_string(height));
+    std::unique_ptr<console_backend> backend =
+        current_options.headless ? make_headless_backend() : make_sdl_backend();
+    backend->open(title, width, height, current_options);
+    backend_ = std::move(backend);
+    width_ = width;
+    height_ = height;
+    image_.assign(static_cast<size_t>(width) * height, 0);
+    opened_ = true;
+}
+
+void console::close()
+{
+    check_open();
+    backend_->close();
+    closed_ = true;
+    keys_.clear();
+}
+
+void console::update()
+{
+    check_open();
+    backend_->present(image_.data(), width_, height_);
+    pump();
+    // A shown frame is what moves the virtual clock on.
+    system_advance_frame();
+}
+
+void console::pump() { backend_->pump(keys_); }
+
+bool console::key()
+{
+    check_open();
+    pump();
+    return !keys_.empty();
+}
+
+ptc::key console::read()
+{
+    check_open();
+    pump();
+    if (keys_.empty())
+        raise(error_kind::failure, "no key pending");
+    ptc::key k = keys_.front();
+    keys_.pop_front();
+    return k;
+}
+
+void console::push_key(const ptc::key& k)
+{
+    check_open();
+    keys_.push_back(k);
+}
+
+int console::width() const { return width_; }
+int console::height() const { return height_; }
+const uint32_t* console::image() const { return image_.data(); }
+
+void console::write_png(const char* path) const
+{
+    check_open();
+    ptc::write_png(path, image_.data(), width_, height_);
+}
+
+void console::load(const uint32_t* pixels, int width, int height)
+{
+    check_open();
+    if (width != width_ || height != height_)
+        raise(error_kind::failure, "surface of " + std::to_string(width) + " x " + std::to_string(height) +
+                                       " does not match the console");
+    std::memcpy(image_.data(), pixels, image_.size() * sizeof(uint32_t));
+}
+
+// --- surface -----------------------------------------------------------------
+
+surface::surface(int width, int height, const format& f) : width_(width), height_(height)
+{
+    if (f.bits != 32)
+        raise(error_kind::failure, "unsupported surface format (32 bits only)");
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
+        raise(error_kind::failure, "bad surface size " + std::to_string(width) + " x " + std::to_string(height));
+    // A new surface is black.
+    pixels_.assign(static_cast<size_t>(width) * height, 0);
+}
+
+void* surface::lock()
+{
+    if (locked_)
+        raise(error_kind::failure, "the surface is already locked");
+    locked_ = true;
+    return pixels_.data();
+}
+
+void surface::unlock()
+{
+    if (!locked_)
+        raise(error_kind::failure, "the surface is not locked");
+    locked_ = false;
+}
+
+void surface::copy(console& target) const
+{
+    if (locked_)
+        raise(error_kind::failure, "copy of a locked surface");
+    target.load(pixels_.data(), width_, height_);
+}
+
+} // namespace ptc

@@ -1,0 +1,148 @@
+// The demo program end to end: the real binary in a temporary working
+// directory, headless on the virtual clock, without data files.
+#include "platform/png_read.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct run_result {
+    int status;
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct DemoEntryTest : ::testing::Test {
+    fs::path dir;
+
+    void SetUp() override
+    {
+        std::string tmpl = ::testing::TempDir() + "demo-entry-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // No display and no sound device are ever used: the display variables are
+    // cleared and audio goes to SDL's dummy driver.
+    run_result run(const std::string& args, const std::string& env = "") const
+    {
+        const std::string cmd = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " +
+                                env + " '" VELMAR_BIN_DIR "/demo' " + args + " >out.txt 2>err.txt";
+        const int raw = std::system(cmd.c_str());
+        run_result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = slurp(dir / "out.txt");
+        r.err = slurp(dir / "err.txt");
+        return r;
+    }
+};
+
+TEST_F(DemoEntryTest, SpaceMarksAndEscapeWriteSyncTxt)
+{
+    const run_result r = run("--headless --fps 60 --keys space@1,space@2.5,space@3,esc@4");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const std::string sync = slurp(dir / "sync.txt");
+    // Each mark is demo_time when its key is read, one 1/60 s frame after it arrived.
+    EXPECT_TRUE(std::regex_match(sync, std::regex("TIME: 1\\.02, 2\\.52, 3\\.02, \n\nFPS: [0-9]+\\.[0-9]{2} "
+                                                  "frames per second\n")))
+        << sync;
+}
+
+TEST_F(DemoEntryTest, KeyPendingBeforeTheFirstFrameSkipsBothPartsAndTheShowEnds)
+{
+    const run_result r = run("--headless --fps 60 --keys next@0 --dump-at 0,150");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "") << "the closed console ends the run quietly";
+    EXPECT_FALSE(fs::exists(dir / "sync.txt")) << "only escape writes the report";
+    EXPECT_FALSE(fs::exists(dir / "dump-0000.000.png")) << "part one drew a frame";
+    EXPECT_FALSE(fs::exists(dir / "dump-0150.000.png")) << "part two drew a frame";
+}
+
+TEST_F(DemoEntryTest, WholeShowEndsWithStatusZeroAndNoReport)
+{
+    const run_result r = run("--headless --fps 25");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(dir / "sync.txt"));
+}
+
+TEST_F(DemoEntryTest, DumpIsTheLetterboxedConsoleImage)
+{
+    // The dump directory is made when missing.
+    const run_result r = run("--headless --fps 60 --dump-at 12.5 --dump-dir shots --keys esc@13");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(read_png_rgb((dir / "shots" / "dump-0012.500.png").string(), px, w, h)) << r.err;
+    ASSERT_EQ(w, 512);
+    ASSERT_EQ(h, 384);
+    auto row_is = [&](int y, uint32_t v) {
+        for (int x = 0; x < 512; ++x)
+            if (px[static_cast<size_t>(y) * 512 + x] != v)
+                return false;
+        return true;
+    };
+    for (int y = 0; y < 48; ++y)
+        ASSERT_TRUE(row_is(y, 0)) << "row " << y << " was written";
+    for (int y = 336; y < 384; ++y)
+        ASSERT_TRUE(row_is(y, 0)) << "row " << y << " was written";
+    EXPECT_TRUE(row_is(48, 0));
+    EXPECT_TRUE(row_is(335, 0));
+    EXPECT_FALSE(row_is(200, 0)) << "the frame itself is in the middle";
+}
+
+TEST_F(DemoEntryTest, PartTwoStartsAtItsTime)
+{
+    // The stand-in parts tint their frames: blue 0x40 in part one, 0x80 in part two.
+    const run_result r = run("--headless --fps 100 --dump-at 147.45,147.49 --keys esc@147.6");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<uint32_t> a, b;
+    int w = 0, h = 0;
+    ASSERT_TRUE(read_png_rgb((dir / "dump-0147.450.png").string(), a, w, h));
+    ASSERT_TRUE(read_png_rgb((dir / "dump-0147.490.png").string(), b, w, h));
+    EXPECT_EQ(a[100 * 512 + 10] & 0xFF, 0x40u);
+    EXPECT_EQ(b[100 * 512 + 10] & 0xFF, 0x80u);
+}
+
+TEST_F(DemoEntryTest, NoDisplayWithoutHeadlessIsOneLineAndStatusOne)
+{
+    const run_result r = run("--fps 60 --keys esc@1", "SDL_VIDEODRIVER=x11");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "demo: no display available (use --headless)\n");
+    EXPECT_FALSE(fs::exists(dir / "sync.txt"));
+}
+
+TEST_F(DemoEntryTest, BadUsageIsStatusTwo)
+{
+    for (const char* args : {"--fps", "--keys esc", "--scale 0", "now"}) {
+        const run_result r = run(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find("Try 'demo --help'"), std::string::npos) << args << ": " << r.err;
+    }
+    const run_result help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--keys LIST"), std::string::npos);
+}
+
+} // namespace
