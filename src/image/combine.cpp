@@ -1,0 +1,183 @@
+// The combiners' fast forms: pick the span kernels once, hand them whole images.
+#include "image/combine.h"
+#include "image/combine_kernels.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool processor_has(combine_isa isa)
+{
+    switch (isa) {
+    case combine_isa::scalar:
+        return true;
+#if defined(VELMAR_COMBINE_X86)
+    case combine_isa::sse2:
+        return true; // the x86-64 baseline
+    case combine_isa::avx2:
+        __builtin_cpu_init(); // may run before the run-time library's own constructors
+        return __builtin_cpu_supports("avx2");
+#else
+    default:
+        return false;
+#endif
+    }
+    return false;
+}
+
+const combine_spans* spans_of(combine_isa isa)
+{
+#if defined(VELMAR_COMBINE_X86)
+    if (isa == combine_isa::avx2)
+        return &combine_spans_avx2;
+    if (isa == combine_isa::sse2)
+        return &combine_spans_sse2;
+#endif
+    return &combine_spans_scalar;
+}
+
+combine_isa best_isa()
+{
+    if (processor_has(combine_isa::avx2))
+        return combine_isa::avx2;
+    if (processor_has(combine_isa::sse2))
+        return combine_isa::sse2;
+    return combine_isa::scalar;
+}
+
+combine_isa active_isa = best_isa();
+const combine_spans* active = spans_of(active_isa);
+
+// Images that overlap without being the same block must be walked in strict index
+// order, which only the scalar kernels promise.
+bool partial_overlap(const uint32_t* a, const uint32_t* b, int32_t n)
+{
+    if (a == b)
+        return false;
+    const auto x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
+    const uintptr_t span = static_cast<uintptr_t>(n) * 4;
+    return x < y + span && y < x + span;
+}
+
+const combine_spans& pick(int32_t n, const uint32_t* out, const uint32_t* r1, const uint32_t* r2)
+{
+    if (partial_overlap(out, r1, n) || partial_overlap(out, r2, n))
+        return combine_spans_scalar;
+    return *active;
+}
+
+int32_t walk_count(gtex dst, gtex src) { return std::min(dst.count, src.count); }
+
+} // namespace
+
+bool combine_isa_available(combine_isa isa) { return processor_has(isa); }
+combine_isa combine_active_isa() { return active_isa; }
+
+bool combine_use_isa(combine_isa isa)
+{
+    if (!processor_has(isa))
+        return false;
+    active_isa = isa;
+    active = spans_of(isa);
+    return true;
+}
+
+const char* combine_isa_name(combine_isa isa)
+{
+    switch (isa) {
+    case combine_isa::sse2:
+        return "sse2";
+    case combine_isa::avx2:
+        return "avx2";
+    default:
+        return "scalar";
+    }
+}
+
+void gtex_crossfade(gtex dst, gtex src, int level)
+{
+    const int32_t n = walk_count(dst, src);
+    if (n > 0)
+        pick(n, dst.pixels, dst.pixels, src.pixels).crossfade(dst.pixels, dst.pixels, src.pixels, n, level);
+}
+
+void gtex_add(gtex dst, gtex src)
+{
+    const int32_t n = walk_count(dst, src);
+    if (n > 0)
+        pick(n, dst.pixels, dst.pixels, src.pixels).add(dst.pixels, dst.pixels, src.pixels, n);
+}
+
+void gtex_add_masked(gtex dst, gtex src)
+{
+    const int32_t n = walk_count(dst, src);
+    if (n > 0)
+        pick(n, dst.pixels, dst.alias, src.pixels).add_masked(dst.pixels, dst.alias, src.pixels, n);
+}
+
+void gtex_alpha_over(gtex dst, gtex src)
+{
+    const int32_t n = walk_count(dst, src);
+    if (n > 0)
+        pick(n, dst.pixels, dst.alias, src.alias).alpha_over(dst.pixels, dst.alias, src.alias, n);
+}
+
+void gtex_multiply(gtex dst, gtex src)
+{
+    const int32_t n = walk_count(dst, src);
+    if (n > 0)
+        pick(n, dst.pixels, dst.pixels, src.pixels).multiply(dst.pixels, dst.pixels, src.pixels, n);
+}
+
+void gtex_level_difference(gtex dst, gtex src, int level)
+{
+    const int32_t n = walk_count(dst, src);
+    if (n > 0)
+        pick(n, dst.pixels, dst.alias, src.alias).level_difference(dst.pixels, dst.alias, src.alias, n, level);
+}
+
+void gtex_trail(gtex dst, gtex src, int n)
+{
+    const int32_t count = walk_count(dst, src);
+    if (count <= 0)
+        return;
+    if (n <= 0) { // no halving: only the copy
+        std::memmove(dst.pixels, src.pixels, static_cast<size_t>(count) * 4);
+        return;
+    }
+    // n halvings of the source collapse into one pass of d + ((s - d) >> n). The copy
+    // into the destination rides along when the source's two pointers agree; images
+    // that partly overlap keep the literal passes, whose order defines their result.
+    if (partial_overlap(src.alias, dst.alias, count) || partial_overlap(src.alias, dst.pixels, count) ||
+        partial_overlap(src.pixels, dst.pixels, count) || partial_overlap(src.alias, src.pixels, count)) {
+        gtex_trail_scalar(dst, src, n);
+        return;
+    }
+    if (src.alias == src.pixels) {
+        active->trail(src.alias, dst.pixels, dst.alias, src.alias, count, n);
+        return;
+    }
+    active->trail(src.alias, src.alias, dst.alias, src.alias, count, n);
+    std::memmove(dst.pixels, src.pixels, static_cast<size_t>(count) * 4);
+}
+
+void gtex_noise(gtex dst, int range)
+{
+    // One rand() per pixel whatever the range, so the generator's sequence does not
+    // depend on it; a range of 0 (a division by zero) gives black.
+    uint32_t* p = dst.pixels;
+    for (int32_t i = 0; i < dst.count; ++i) {
+        const int r = std::rand();
+        const uint32_t v = range != 0 ? static_cast<uint32_t>(r % range) & 0xFFu : 0u;
+        p[i] = v * 0x010101u;
+    }
+}
+
+void gtex_negate_rotated(gtex dst, gtex src)
+{
+    const int32_t n = walk_count(dst, src);
+    if (n > 0)
+        pick(n, dst.pixels, src.pixels, src.pixels).negate_rotated(dst.pixels, src.pixels, n);
+}

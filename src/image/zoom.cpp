@@ -1,0 +1,77 @@
+#include "image/zoom_blit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+float step_of(int a, int b, int size) { return static_cast<float>((static_cast<double>(b) - a) / size); }
+
+// (int) of a double, without the undefined behaviour of values beyond int's range.
+inline int64_t trunc_to_int(double v)
+{
+    v = std::clamp(v, -4.0e18, 4.0e18);
+    return static_cast<int64_t>(v);
+}
+
+inline int64_t clamp_index(int64_t i, int64_t last) { return i < 0 ? 0 : (i > last ? last : i); }
+
+} // namespace
+
+void gtex_zoom_reference(gtex dst, gtex src, int x0, int y0, int x1, int y1)
+{
+    if (dst.width <= 0 || dst.height <= 0 || src.count <= 0)
+        return;
+    const float fx = step_of(x0, x1, dst.width), fy = step_of(y0, y1, dst.height);
+    const int64_t last = src.count - 1;
+    int64_t k = 0;
+    double v = 0;
+    for (int y = 0; y < dst.height && k < dst.count; ++y) {
+        double u = 0;
+        const int64_t row = trunc_to_int(v) + y0;
+        for (int x = 0; x < dst.width && k < dst.count; ++x) {
+            dst.pixels[k++] = src.pixels[clamp_index(row * src.width + trunc_to_int(u) + x0, last)];
+            u += fx;
+        }
+        v += fy;
+    }
+}
+
+void gtex_zoom(gtex dst, gtex src, int x0, int y0, int x1, int y1)
+{
+    if (dst.width <= 0 || dst.height <= 0 || src.count <= 0)
+        return;
+    const float fx = step_of(x0, x1, dst.width), fy = step_of(y0, y1, dst.height);
+    // The running sums are exact: fx carries 24 significant bits, so k * fx needs fewer
+    // than 53 for any k below 2^29 and no partial sum rounds. The k-th sum is therefore
+    // k * fx, and one column table serves every row.
+    std::vector<int64_t> column(static_cast<size_t>(dst.width));
+    int64_t cmin = INT64_MAX, cmax = INT64_MIN;
+    for (int x = 0; x < dst.width; ++x) {
+        const int64_t c = trunc_to_int(static_cast<double>(x) * static_cast<double>(fx)) + x0;
+        column[static_cast<size_t>(x)] = c;
+        cmin = std::min(cmin, c);
+        cmax = std::max(cmax, c);
+    }
+    const int64_t last = src.count - 1;
+    uint32_t* out = dst.pixels;
+    int64_t left = dst.count;
+    for (int y = 0; y < dst.height && left > 0; ++y) {
+        const int64_t row = (trunc_to_int(static_cast<double>(y) * static_cast<double>(fy)) + y0) * src.width;
+        const int n = static_cast<int>(std::min<int64_t>(dst.width, left));
+        const uint32_t* in = src.pixels;
+        if (row + cmin >= 0 && row + cmax <= last) {
+            const int64_t* col = column.data();
+            const uint32_t* base = in + row;
+            for (int x = 0; x < n; ++x)
+                out[x] = base[col[x]];
+        } else {
+            for (int x = 0; x < n; ++x)
+                out[x] = in[clamp_index(row + column[static_cast<size_t>(x)], last)];
+        }
+        out += n;
+        left -= n;
+    }
+}
