@@ -1,0 +1,85 @@
+#include "image/clip.h"
+
+#include "platform/system.h"
+
+#include <cstring>
+
+PAVISTREAM clip_stream = nullptr;
+PGETFRAME clip_decoder = nullptr;
+int32_t clip_width = 0;
+int32_t clip_height = 0;
+int32_t clip_frame_total = 0;
+int32_t clip_ms_per_frame = 1;
+
+namespace {
+
+constexpr unsigned CLIP_MB_ICONEXCLAMATION = 0x30;
+bool library_up = false;
+
+} // namespace
+
+gtex clip_open(const char* path)
+{
+    clip_close(); // one clip at a time
+    AVIFileInit();
+    library_up = true;
+    if (AVIStreamOpenFromFileA(&clip_stream, path, streamtypeVIDEO, 0, OF_READ, nullptr) != AVIERR_OK)
+        MessageBoxA(nullptr, "Failed to open avi stream", "Error", MB_OK | CLIP_MB_ICONEXCLAMATION);
+
+    AVISTREAMINFOA info{};
+    clip_width = clip_height = 0;
+    if (AVIStreamInfoA(clip_stream, &info, sizeof info) == AVIERR_OK) {
+        clip_width = info.rcFrame.right - info.rcFrame.left;
+        clip_height = info.rcFrame.bottom - info.rcFrame.top;
+    }
+    gtex image = gtex_create(clip_width, clip_height, 0);
+
+    clip_frame_total = AVIStreamLength(clip_stream);
+    // A clip without frames (or faster than one frame per millisecond) keeps
+    // 1 ms per frame so that the frame choice never divides by zero.
+    clip_ms_per_frame = clip_frame_total > 0
+                            ? AVIStreamSampleToTime(clip_stream, clip_frame_total) / clip_frame_total
+                            : 0;
+    if (clip_ms_per_frame < 1)
+        clip_ms_per_frame = 1;
+
+    clip_decoder = AVIStreamGetFrameOpen(clip_stream, nullptr);
+    if (clip_decoder == nullptr)
+        MessageBoxA(nullptr, "Failed to open AVI frame", "Error", MB_OK | CLIP_MB_ICONEXCLAMATION);
+    return image;
+}
+
+bool clip_frame(gtex dst, int frame)
+{
+    if (clip_decoder == nullptr || frame < 0 || frame >= clip_frame_total || dst.count <= 0)
+        return false;
+    const uint8_t* dib = static_cast<const uint8_t*>(AVIStreamGetFrame(clip_decoder, frame));
+    if (dib == nullptr)
+        return false;
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, dib, sizeof header);
+    if (header.biBitCount != 24 || header.biWidth <= 0 || header.biHeight <= 0)
+        return false;
+    // Pixels follow the header and its colour table of biClrUsed 4-byte entries.
+    const uint8_t* src = dib + header.biSize + size_t{header.biClrUsed} * 4;
+    int64_t n = int64_t{header.biWidth} * header.biHeight;
+    if (n > dst.count)
+        n = dst.count;
+    uint32_t* d = dst.pixels + dst.count - 1;
+    for (int64_t k = 0; k < n; ++k, src += 3)
+        d[-k] = uint32_t{src[2]} << 16 | uint32_t{src[1]} << 8 | src[0];
+    return true;
+}
+
+void clip_close()
+{
+    if (clip_decoder != nullptr)
+        AVIStreamGetFrameClose(clip_decoder);
+    if (clip_stream != nullptr)
+        AVIStreamRelease(clip_stream);
+    clip_decoder = nullptr;
+    clip_stream = nullptr;
+    if (library_up)
+        AVIFileExit();
+    library_up = false;
+}

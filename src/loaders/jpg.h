@@ -1,0 +1,12 @@
+// JPG images through libjpeg: decoded to RGB and stored as 0x00RRGGBB pixels,
+// row 0 the top row, like the other registry decoders.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+// Registry decoder: a new block of loaded_width x loaded_height pixels
+// (release with free), or null with one line on standard error for a corrupt,
+// cut or unsupported file (the library's errors return here instead of ending
+// the process). Closes the stream. One JPG is decoded at a time: the
+// decompression state is shared by all calls.
+uint32_t* gtex_load_jpg(FILE* stream);
