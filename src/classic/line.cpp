@@ -1,0 +1,83 @@
+// draw_line: the one-pixel line of the wire-frame drawer.
+//
+// The error term of the Bresenham loop has a closed form: after k steps along the
+// main axis the cross axis has moved floor(k * minor / major) and the error is
+// (k * minor) mod major. The loop therefore starts at the first step that lands
+// inside the viewport along the main axis and stops after the last one; the
+// pixels are exactly those of the full loop, and a line from far outside the
+// screen costs no more than one across it.
+#include "classic/primitives.h"
+
+#include <algorithm>
+
+namespace {
+
+// Steps k = 1..n; the main coordinate at step k is m0 + sm * (k - 1) and must lie in
+// [lo, hi]. Narrows [k_first, k_last] to those steps.
+void clip_steps(int64_t m0, int64_t sm, int64_t lo, int64_t hi, int64_t& k_first, int64_t& k_last)
+{
+    if (sm > 0) {
+        k_first = std::max(k_first, lo - m0 + 1);
+        k_last = std::min(k_last, hi - m0 + 1);
+    } else {
+        k_first = std::max(k_first, m0 - hi + 1);
+        k_last = std::min(k_last, m0 - lo + 1);
+    }
+}
+
+} // namespace
+
+void draw_line(uint32_t* pixels, int x0, int y0, int x1, int y1, uint32_t colour)
+{
+    const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
+    const int64_t sx = dx >= 0 ? 1 : -1, sy = dy >= 0 ? 1 : -1;
+    const int64_t ax = dx >= 0 ? dx : -dx, ay = dy >= 0 ? dy : -dy;
+
+    if (ax > ay) { // flat: x steps every time, y when the error reaches ax
+        int64_t k_first = 1, k_last = ax;
+        clip_steps(x0, sx, 1, 511, k_first, k_last);
+        if (k_first > k_last)
+            return;
+        const __int128 before = static_cast<__int128>(k_first - 1) * ay;
+        int64_t err = static_cast<int64_t>(before % ax);
+        int64_t y = y0 + sy * static_cast<int64_t>(before / ax);
+        int64_t x = x0 + sx * (k_first - 1);
+        for (int64_t k = k_first; k <= k_last; ++k) {
+            err += ay;
+            if (err >= ax) {
+                y += sy;
+                err -= ax;
+            }
+            if (y > 0 && y < 288)
+                pixels[row_offset_512[y] + x] = colour;
+            x += sx;
+        }
+        return;
+    }
+
+    if (ay == 0) { // length 0: one step, and the error test moves x once
+        if (in_viewport(x0 + 1, y0))
+            pixels[row_offset_512[y0] + x0 + 1] = colour;
+        return;
+    }
+
+    // steep, diagonal included: y steps every time, x when the error reaches ay
+    int64_t k_first = 1, k_last = ay;
+    clip_steps(y0, sy, 1, 287, k_first, k_last);
+    if (k_first > k_last)
+        return;
+    const __int128 before = static_cast<__int128>(k_first - 1) * ax;
+    int64_t err = static_cast<int64_t>(before % ay);
+    int64_t x = x0 + sx * static_cast<int64_t>(before / ay);
+    int64_t y = y0 + sy * (k_first - 1);
+    for (int64_t k = k_first; k <= k_last; ++k) {
+        err += ax;
+        if (err >= ay) {
+            x += sx;
+            err -= ay;
+        }
+        if (x > 0 && x < 512)
+            pixels[row_offset_512[y] + x] = colour;
+        y += sy;
+    }
+}

@@ -1,0 +1,20 @@
+// 4 x 4 float matrices of the classic objects, on bare arrays of 16 floats.
+// Row-major, element (r, c) at 4r + c; points are row vectors multiplied from the
+// left, (x, y, z, 1) * M, so the translation sits in row 3 (indices 12, 13, 14).
+// Composing M = M * R applies R after what M already holds. Angles in radians.
+// (The math library's `matrix` type is a separate thing.)
+#pragma once
+
+void mat4_identity(float m[16]);
+// out = a * b; out must not alias a or b.
+void mat4_mul(const float a[16], const float b[16], float out[16]);
+void mat4_copy(const float src[16], float dst[16]);
+// out = (in.x, in.y, in.z, 1) * m, only x, y, z written.
+void mat4_transform(const float m[16], const float in[3], float out[3]);
+void mat4_translate(float m[16], float tx, float ty, float tz);
+void mat4_scale(float m[16], float sx, float sy, float sz);
+// m = m * Rx(ax) * Ry(ay) * Rz(az)
+void mat4_rotate(float m[16], float ax, float ay, float az);
+void mat4_rotate_x(float m[16], float a);
+void mat4_rotate_y(float m[16], float a);
+void mat4_rotate_z(float m[16], float a);

@@ -1,0 +1,148 @@
+#include "classic/object_draw.h"
+
+#include "classic/primitives.h"
+#include "classic/trunc.h"
+
+float object_face_intensity(const object3d& o, int f)
+{
+    const float* n = o.work_normals[f];
+    const float* l = o.light_dir;
+    float i = (n[1] / 256.0f) * l[1] + (n[2] / 256.0f) * l[2] + (n[0] / 256.0f) * l[0];
+    if (i > 1.0f || i < 0.0f)
+        return 0.0f;
+    return i;
+}
+
+namespace {
+
+uint32_t pack(int32_t r, int32_t g, int32_t b)
+{
+    return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
+}
+
+// Screen position of vertex i truncated toward zero.
+struct point {
+    int32_t x, y;
+};
+
+point screen_point(const object3d& o, int i, float add_x = 0.0f)
+{
+    const object_vertex& s = o.screen_vertices[i];
+    return {trunc_i32(s.x + add_x), trunc_i32(s.y)};
+}
+
+// (ya - yc)(xb - xa) - (yb - ya)(xa - xc) < 0, in 64 bits so far-off points cannot wrap.
+bool front_facing(point a, point b, point c)
+{
+    int64_t d = (int64_t{a.y} - c.y) * (int64_t{b.x} - a.x) - (int64_t{b.y} - a.y) * (int64_t{a.x} - c.x);
+    return d < 0;
+}
+
+// The same test on float positions, the result truncated toward zero.
+bool front_facing(const object_vertex& a, const object_vertex& b, const object_vertex& c, float add_x)
+{
+    float xa = a.x + add_x, xb = b.x + add_x, xc = c.x + add_x;
+    float d = (a.y - c.y) * (xb - xa) - (b.y - a.y) * (xa - xc);
+    return trunc_i32(d) < 0;
+}
+
+} // namespace
+
+uint32_t object_face_colour(const object3d& o, int f, const int32_t colour[3], int32_t lit)
+{
+    if (lit != 1)
+        return pack(colour[0], colour[1], colour[2]);
+    float i = object_face_intensity(o, f);
+    return pack(trunc_i32(colour[0] * i), trunc_i32(colour[1] * i), trunc_i32(colour[2] * i));
+}
+
+void object_draw_wire(uint32_t* pixels, const object3d& o)
+{
+    for (int k = o.face_count - 1; k >= 0; --k) {
+        const int f = o.draw_order[k];
+        const object_face& face = o.faces[f];
+        point a = screen_point(o, face.a), b = screen_point(o, face.b), c = screen_point(o, face.c);
+        uint32_t colour = object_face_colour(o, f, o.wire_colour, o.wire_lit);
+        if (!front_facing(a, b, c) || !face.visible)
+            continue;
+        if (face.edge_ab == 1)
+            draw_line(pixels, a.x, a.y, b.x, b.y, colour);
+        if (face.edge_bc == 1)
+            draw_line(pixels, b.x, b.y, c.x, c.y, colour);
+        if (face.edge_ca == 1)
+            draw_line(pixels, c.x, c.y, a.x, a.y, colour);
+    }
+}
+
+void object_draw_flat(uint32_t* pixels, const object3d& o, int)
+{
+    for (int k = o.face_count - 1; k >= 0; --k) {
+        const int f = o.draw_order[k];
+        const object_face& face = o.faces[f];
+        const object_vertex &a = o.screen_vertices[face.a], &b = o.screen_vertices[face.b],
+                            &c = o.screen_vertices[face.c];
+        if (!face.visible || !front_facing(a, b, c, 1.0f))
+            continue;
+        uint32_t colour = object_face_colour(o, f, o.fill_colour, o.fill_lit);
+        // 1.0 is added to x only: the flat faces sit one pixel right of the wire frame.
+        fill_flat_triangle(pixels, trunc_i32(a.x + 1.0f), trunc_i32(a.y), trunc_i32(b.x + 1.0f),
+                           trunc_i32(b.y), trunc_i32(c.x + 1.0f), trunc_i32(c.y), colour);
+    }
+}
+
+void object_draw_textured(uint32_t* pixels, const object3d& o, const uint32_t* texture)
+{
+    for (int k = o.face_count - 1; k >= 0; --k) {
+        const int f = o.draw_order[k];
+        const object_face& face = o.faces[f];
+        if (!face.visible)
+            continue;
+        point a = screen_point(o, face.a), b = screen_point(o, face.b), c = screen_point(o, face.c);
+        const object_vertex &ta = o.work_vertices[face.a], &tb = o.work_vertices[face.b],
+                            &tc = o.work_vertices[face.c];
+        fill_textured_triangle(pixels, texture, a.x, a.y, b.x, b.y, c.x, c.y, ta.iu, ta.iv, tb.iu,
+                               tb.iv, tc.iu, tc.iv);
+    }
+}
+
+void object_draw_sprites(gtex dest, gtex sprite, const object3d& o)
+{
+    const double half_w = sprite.width * 0.5, half_h = sprite.height * 0.5;
+    for (int k = o.vertex_count - 1; k >= 0; --k) {
+        const int v = o.draw_order[k];
+        if (!o.faces[v].visible)
+            continue;
+        const object_vertex& s = o.screen_vertices[v];
+        gtex_add_sprite(dest, sprite, trunc_i32(s.x - half_w), trunc_i32(s.y - half_h));
+    }
+}
+
+void object_draw_dots(uint32_t* pixels, const object3d& o)
+{
+    for (int k = o.face_count - 1; k >= 0; --k) {
+        const int f = o.draw_order[k];
+        const object_face& face = o.faces[f];
+        const object_vertex &a = o.screen_vertices[face.a], &b = o.screen_vertices[face.b],
+                            &c = o.screen_vertices[face.c];
+        if (!face.visible || !front_facing(a, b, c, 0.0f))
+            continue;
+        uint32_t colour;
+        if (o.dot_lit == 1) {
+            // The lit level is the intensity times 256, held to 255 so a fully lit
+            // channel cannot carry into the next one; a channel set to 0 stays dark.
+            int32_t level = trunc_i32(object_face_intensity(o, f) * 256.0f);
+            if (level > 255)
+                level = 255;
+            colour = pack(o.dot_colour[0] ? level : 0, o.dot_colour[1] ? level : 0,
+                          o.dot_colour[2] ? level : 0);
+        } else {
+            colour = pack(o.dot_colour[0], o.dot_colour[1], o.dot_colour[2]);
+        }
+        const object_vertex* corners[3] = {&a, &b, &c};
+        for (const object_vertex* p : corners) {
+            int32_t x = trunc_i32(p->x), y = trunc_i32(p->y);
+            if (in_viewport(x, y))
+                pixels[row_offset_512[y] + x] = colour;
+        }
+    }
+}

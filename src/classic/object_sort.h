@@ -1,0 +1,20 @@
+// Depth keys, visibility and painter's order of a classic object's faces or points.
+// After a sort the keys run from the largest (nearest: visible depths are negative)
+// to the smallest; the drawers walk draw_order from the last entry down to 0.
+#pragma once
+#include "classic/object3d.h"
+
+constexpr int OBJECT_FACE_FAR = -1024;
+constexpr int OBJECT_FACE_NEAR = -92;
+
+// Depth window (-1024, -92].
+void object_sort_faces(object3d& o);
+// Key = trunc(zc + zb + za); visible when every corner depth z has z_far < z <= z_near.
+void object_sort_faces_range(object3d& o, int z_far, int z_near);
+// Key = trunc(z) per vertex; the visible byte of face record i flags vertex i,
+// window (-1024, 0].
+void object_sort_points(object3d& o);
+// Sorts entries lo..hi (inclusive) of sort_key and draw_order, largest key first.
+void object_sort(object3d& o, int lo, int hi);
+// One Hoare partition step with the key at lo as pivot; returns the split index.
+int object_partition(object3d& o, int lo, int hi);

@@ -1,0 +1,82 @@
+#include "classic/object_transform.h"
+
+#include "classic/mat4.h"
+
+#include <cmath>
+
+void object_set_light(object3d& o, int x0, int y0, int z0, int x1, int y1, int z1)
+{
+    int dx = x1 - x0, dy = y1 - y0, dz = z1 - z0;
+    float len = std::sqrt(static_cast<float>(dx * dx + dy * dy + dz * dz));
+    if (len == 0.0f) {
+        o.light_dir[0] = o.light_dir[1] = o.light_dir[2] = 0.0f;
+        return;
+    }
+    o.light_dir[0] = static_cast<float>(dx) / len;
+    o.light_dir[1] = static_cast<float>(dy) / len;
+    o.light_dir[2] = static_cast<float>(dz) / len;
+}
+
+namespace {
+
+void transform_vertices(object3d& o)
+{
+    for (int i = 0; i < o.vertex_count; ++i)
+        mat4_transform(o.vertex_matrix, &o.vertices[i].x, &o.work_vertices[i].x);
+}
+
+// The normals go through the same point transform, translation row included.
+void transform_normals(object3d& o)
+{
+    for (int f = 0; f < o.face_count; ++f)
+        mat4_transform(o.normal_matrix, o.face_normals[f], o.work_normals[f]);
+}
+
+} // namespace
+
+void object_rotate(object3d& o, float ax, float ay, float az)
+{
+    mat4_rotate(o.vertex_matrix, ax, ay, az);
+    transform_vertices(o);
+    mat4_rotate(o.normal_matrix, ax, ay, az);
+    transform_normals(o);
+}
+
+void object_transform(object3d& o)
+{
+    transform_vertices(o);
+    transform_normals(o);
+}
+
+void object_project(object3d& o, int cx, int cy)
+{
+    const float fx = static_cast<float>(cx), fy = static_cast<float>(cy);
+    for (int i = 0; i < o.vertex_count; ++i) {
+        object_vertex& w = o.work_vertices[i];
+        if (w.z == 0.0f)
+            w.z = 1.0f;
+        o.screen_vertices[i].x = w.x * 120.0f / w.z + fx;
+        o.screen_vertices[i].y = w.y * 120.0f / w.z + fy;
+    }
+}
+
+void object_project_scaled(object3d& o, int cx, int cy, float scale)
+{
+    const float fx = static_cast<float>(cx), fy = static_cast<float>(cy);
+    for (int i = 0; i < o.vertex_count; ++i) {
+        const object_vertex& w = o.work_vertices[i];
+        float f = 120.0f / (120.0f - scale * w.z);
+        o.screen_vertices[i].x = scale * w.x * f + fx;
+        o.screen_vertices[i].y = scale * w.y * f + fy;
+    }
+}
+
+// The sine is the C library's double sin of the float sum; the displaced depth is
+// rounded back to float.
+void object_wobble(object3d& o, float phase, int amplitude)
+{
+    for (int i = 0; i < o.vertex_count; ++i) {
+        float& z = o.work_vertices[i].z;
+        z = static_cast<float>(z + std::sin(static_cast<double>(static_cast<float>(i) + phase)) * amplitude);
+    }
+}

@@ -1,0 +1,129 @@
+// The two triangle fillers of the classic objects share one edge walker.
+//
+// Vertices are ordered by y; edges 0-1 and 0-2 bound the upper part (rows y0 up
+// to y1), edges 1-2 and 0-2 the lower part (rows y1 up to y2); row y2 is never
+// drawn. Edge x (and, for the textured filler, u and v) are 16.16 fixed point,
+// each starting at its upper vertex and stepping by ((end - start) << 16) / height
+// per row, the division truncating toward zero. A span runs from the left edge's
+// x >> 16 up to but excluding the right edge's.
+//
+// Only rows 1..287 and columns 1..511 are visited: the edge values of the first
+// visible row are formed as start + slope * rows, which equals the sum the row
+// loop would have stepped, and the span is cut to the viewport with u and v moved
+// on by the same number of steps. The 16.16 values are 64-bit so that points far
+// off screen cannot overflow them; on screen-sized triangles they equal the 32-bit
+// values bit for bit.
+#include "classic/primitives.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+struct corner {
+    int64_t x, y, u, v;
+};
+
+struct edge {
+    int64_t x, u, v;    // 16.16 at the current row
+    int64_t dx, du, dv; // 16.16 per row
+
+    edge(const corner& s, const corner& e, bool textured)
+    {
+        int64_t h = e.y - s.y;
+        x = s.x * 65536;
+        u = s.u * 65536;
+        v = s.v * 65536;
+        dx = h ? (e.x - s.x) * 65536 / h : 0;
+        du = textured && h ? (e.u - s.u) * 65536 / h : 0;
+        dv = textured && h ? (e.v - s.v) * 65536 / h : 0;
+    }
+
+    void advance(int64_t rows)
+    {
+        x += dx * rows;
+        u += du * rows;
+        v += dv * rows;
+    }
+};
+
+constexpr int64_t FIRST_ROW = 1, END_ROW = 288, FIRST_COL = 1, END_COL = 512;
+
+template <bool Textured>
+void fill_span(uint32_t* row, const uint32_t* texture, const edge& a, const edge& b, uint32_t colour)
+{
+    const bool a_left = a.x < b.x;
+    const edge& l = a_left ? a : b;
+    const edge& r = a_left ? b : a;
+    const int64_t xl = l.x >> 16, xr = r.x >> 16;
+    const int64_t xs = std::max(xl, FIRST_COL), xe = std::min(xr, END_COL);
+    if (xs >= xe)
+        return;
+    if constexpr (Textured) {
+        const int64_t width = xr - xl;
+        // Steps per pixel; the texel uses bits 16..23 only, so u and v run in 32-bit
+        // wrapping arithmetic, which keeps those bits whatever the span's length.
+        const uint32_t du = static_cast<uint32_t>((r.u - l.u) / width);
+        const uint32_t dv = static_cast<uint32_t>((r.v - l.v) / width);
+        uint32_t u = static_cast<uint32_t>(l.u) + du * static_cast<uint32_t>(xs - xl);
+        uint32_t v = static_cast<uint32_t>(l.v) + dv * static_cast<uint32_t>(xs - xl);
+        for (int64_t x = xs; x < xe; ++x) {
+            // texel ((v >> 16) & 255) * 256 + ((u >> 16) & 255)
+            row[x] = texture[((v >> 8) & 0xFF00u) | ((u >> 16) & 0xFFu)];
+            u += du;
+            v += dv;
+        }
+    } else {
+        (void)texture;
+        std::fill(row + xs, row + xe, colour);
+    }
+}
+
+// Rows [y_top, y_end) between edges a and b, both valid at row y_top.
+template <bool Textured>
+void fill_part(uint32_t* pixels, const uint32_t* texture, edge a, edge b, int64_t y_top,
+               int64_t y_end, uint32_t colour)
+{
+    int64_t y = std::max(y_top, FIRST_ROW);
+    const int64_t end = std::min(y_end, END_ROW);
+    if (y >= end)
+        return;
+    a.advance(y - y_top);
+    b.advance(y - y_top);
+    for (; y < end; ++y) {
+        fill_span<Textured>(pixels + row_offset_512[y], texture, a, b, colour);
+        a.advance(1);
+        b.advance(1);
+    }
+}
+
+template <bool Textured>
+void fill_triangle(uint32_t* pixels, const uint32_t* texture, corner p0, corner p1, corner p2,
+                   uint32_t colour)
+{
+    if (p1.y < p0.y)
+        std::swap(p0, p1);
+    if (p2.y < p0.y)
+        std::swap(p0, p2);
+    if (p2.y < p1.y)
+        std::swap(p1, p2);
+    edge e02(p0, p2, Textured), e01(p0, p1, Textured), e12(p1, p2, Textured);
+    fill_part<Textured>(pixels, texture, e01, e02, p0.y, p1.y, colour);
+    e02.advance(p1.y - p0.y); // the long edge continues into the lower part
+    fill_part<Textured>(pixels, texture, e12, e02, p1.y, p2.y, colour);
+}
+
+} // namespace
+
+void fill_flat_triangle(uint32_t* pixels, int x0, int y0, int x1, int y1, int x2, int y2,
+                        uint32_t colour)
+{
+    fill_triangle<false>(pixels, nullptr, {x0, y0, 0, 0}, {x1, y1, 0, 0}, {x2, y2, 0, 0}, colour);
+}
+
+void fill_textured_triangle(uint32_t* pixels, const uint32_t* texture, int x0, int y0, int x1,
+                            int y1, int x2, int y2, int u0, int v0, int u1, int v1, int u2,
+                            int v2)
+{
+    fill_triangle<true>(pixels, texture, {x0, y0, u0, v0}, {x1, y1, u1, v1}, {x2, y2, u2, v2}, 0);
+}

@@ -1,0 +1,134 @@
+#include "classic/object_sort.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// One face per entry, its three corners at the given depths.
+std::unique_ptr<object3d> faces_at(const std::vector<std::vector<float>>& depths)
+{
+    auto o = std::make_unique<object3d>();
+    o->face_count = static_cast<int>(depths.size());
+    o->vertex_count = o->face_count * 3;
+    for (int f = 0; f < o->face_count; ++f) {
+        o->faces[f] = {static_cast<uint16_t>(3 * f), static_cast<uint16_t>(3 * f + 1),
+                       static_cast<uint16_t>(3 * f + 2), 1, 1, 1, 0};
+        for (int k = 0; k < 3; ++k)
+            o->work_vertices[3 * f + k].z = depths[f][k];
+    }
+    return o;
+}
+
+struct window_case {
+    float za, zb, zc;
+    int z_far, z_near; // 0, 0: object_sort_faces
+    int visible;
+};
+
+TEST(ObjectSort, DepthWindow)
+{
+    const window_case cases[] = {
+        {-100, -100, -100, 0, 0, 1},  {-100, -91, -100, 0, 0, 0},  {-100, -100, -1024, 0, 0, 0},
+        {-92, -1023.5f, -500, 0, 0, 1}, {0, 0, 0, -2048, 0, 1},     {0.5f, 0, 0, -2048, 0, 0},
+        {-2047, -20, -30, -2048, -20, 1}, {-2048, -30, -30, -2048, -20, 0},
+    };
+    for (const window_case& c : cases) {
+        auto o = faces_at({{c.za, c.zb, c.zc}});
+        if (c.z_far == 0 && c.z_near == 0)
+            object_sort_faces(*o);
+        else
+            object_sort_faces_range(*o, c.z_far, c.z_near);
+        EXPECT_EQ(o->faces[0].visible, c.visible) << c.za << " " << c.zb << " " << c.zc;
+    }
+}
+
+TEST(ObjectSort, KeysRunFromLargestToSmallest)
+{
+    // keys: trunc(zc + zb + za)
+    auto o = faces_at({{2, 2, 1.5f}, {-1, -1, -1.9f}, {3, 3, 3}});
+    object_sort_faces(*o);
+    EXPECT_EQ(o->sort_key[0], 9);
+    EXPECT_EQ(o->sort_key[1], 5);
+    EXPECT_EQ(o->sort_key[2], -3);
+    EXPECT_EQ(o->draw_order[0], 2);
+    EXPECT_EQ(o->draw_order[1], 0);
+    EXPECT_EQ(o->draw_order[2], 1);
+}
+
+TEST(ObjectSort, PartitionIsHoareWithTheFirstKeyAsPivot)
+{
+    auto o = std::make_unique<object3d>();
+    const int keys[] = {5, 1, 5, 8, 5, 0, 9};
+    for (int i = 0; i < 7; ++i) {
+        o->sort_key[i] = keys[i];
+        o->draw_order[i] = i;
+    }
+    // pivot 5, i = -1, j = 7:
+    //   j stops at 6 (9), i at 0 (5): swap 0, 6  -> 9 1 5 8 5 0 5
+    //   j stops at 4 (5), i at 1 (1): swap 1, 4  -> 9 5 5 8 1 0 5
+    //   j stops at 3 (8), i at 2 (5): swap 2, 3  -> 9 5 8 5 1 0 5
+    //   j stops at 2 (8), i at 3 (5): i >= j, split 2.
+    // The halves 0..2 and 3..6 are not yet ordered, and equal keys end up
+    // where the scheme leaves them.
+    EXPECT_EQ(object_partition(*o, 0, 6), 2);
+    const int want_keys[] = {9, 5, 8, 5, 1, 0, 5};
+    const int want_order[] = {6, 4, 3, 2, 1, 5, 0};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(o->sort_key[i], want_keys[i]) << i;
+        EXPECT_EQ(o->draw_order[i], want_order[i]) << i;
+    }
+}
+
+TEST(ObjectSort, SortsManyKeysWithTies)
+{
+    auto o = std::make_unique<object3d>();
+    std::srand(7);
+    std::vector<int> keys(4096);
+    for (int i = 0; i < 4096; ++i) {
+        keys[i] = std::rand() % 300 - 150;
+        o->sort_key[i] = keys[i];
+        o->draw_order[i] = i;
+    }
+    object_sort(*o, 0, 4095);
+    std::vector<int> seen(4096, 0);
+    for (int i = 0; i < 4096; ++i) {
+        if (i > 0) {
+            ASSERT_GE(o->sort_key[i - 1], o->sort_key[i]);
+        }
+        ASSERT_EQ(o->sort_key[i], keys[o->draw_order[i]]);
+        ++seen[o->draw_order[i]];
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 4096);
+
+    // already ordered either way: the worst case of a first-key pivot still finishes
+    for (int i = 0; i < 4096; ++i)
+        o->sort_key[i] = i;
+    object_sort(*o, 0, 4095);
+    EXPECT_EQ(o->sort_key[0], 4095);
+    object_sort(*o, 0, 4095);
+    EXPECT_EQ(o->sort_key[4095], 0);
+}
+
+TEST(ObjectSort, PointsUseTheFaceVisibleBytes)
+{
+    auto o = std::make_unique<object3d>();
+    o->vertex_count = 4;
+    const float z[4] = {0, 0.5f, -1023.9f, -1024};
+    for (int i = 0; i < 4; ++i)
+        o->work_vertices[i].z = z[i];
+    object_sort_points(*o);
+    EXPECT_EQ(o->faces[0].visible, 1);
+    EXPECT_EQ(o->faces[1].visible, 0);
+    EXPECT_EQ(o->faces[2].visible, 1);
+    EXPECT_EQ(o->faces[3].visible, 0);
+    EXPECT_EQ(o->sort_key[0], 0);
+    EXPECT_EQ(o->sort_key[3], -1024);
+    EXPECT_EQ(o->draw_order[3], 3);
+}
+
+} // namespace
