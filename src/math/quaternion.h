@@ -1,0 +1,58 @@
+// quaternion: rotation type, w (scalar) first, then the vector part x, y, z.
+// A unit quaternion (cos(a/2), sin(a/2) * axis) rotates by a radians about axis.
+// Products are Hamilton products. The default constructor leaves the fields
+// unset; callers set them, usually with identity().
+#pragma once
+#include "math/matrix.h"
+
+struct quaternion {
+    float w;
+    float x;
+    float y;
+    float z;
+
+    quaternion() = default;
+    quaternion(float w_, float x_, float y_, float z_) : w(w_), x(x_), y(y_), z(z_) {}
+
+    void identity();
+    // Scales by 1/sqrt(norm2); a norm of 0 or less (or NaN) leaves it as it is.
+    void normalize();
+    float norm2() const;
+    // (w, -x, -y, -z) / norm2, skipping the division when norm2 is exactly 1.
+    void inverse();
+    void unit_conjugate();
+    float dot(quaternion b) const;
+    // dot / (norm2(this) * norm2(b)).
+    float cos_angle(quaternion b) const;
+    // this * b; this unchanged.
+    quaternion multiply(quaternion b) const;
+    // this = normalize(this * b).
+    void multiply_assign(quaternion b);
+    quaternion add(quaternion b) const;      // normalize(this + b)
+    quaternion subtract(quaternion b) const; // normalize(this - b)
+    void add_assign(quaternion b);
+    void subtract_assign(quaternion b);
+    // The axis is taken as given, not normalised.
+    void from_axis_angle(float ax, float ay, float az, float angle);
+    void from_axis_angle_normalized(float ax, float ay, float az, float angle);
+    // From a normalised copy; an axis of (0, 0, 0) when sin(angle/2) is within 1e-6 of 0.
+    void to_axis_angle(float& ax, float& ay, float& az, float& angle) const;
+    void from_matrix(matrix m);
+    quaternion log() const;
+    quaternion exp() const;
+    // this = log(b^-1 * this), through quaternion_log_diff(b, this, this).
+    void log_diff(const quaternion* b);
+    // "quaternion::debug()\n" then "wxyz(%f, %f, %f, %f)\n".
+    void debug() const;
+};
+
+float quaternion_dot(const quaternion* a, const quaternion* b);
+float quaternion_cos_angle(const quaternion* a, const quaternion* b);
+// out = log(a^-1 * b), with the angle measured from quaternion_cos_angle(a, b).
+void quaternion_log_diff(const quaternion* a, const quaternion* b, quaternion* out);
+// Spherical blend with `spin` extra half turns; no shortest-arc flip, not normalised.
+void quaternion_slerp(const quaternion* a, const quaternion* b, float spin, float t, quaternion* out);
+// Spherical blend along the shorter arc (b taken negated when dot < 0); not normalised.
+quaternion* quaternion_slerp_shortest(quaternion* out, const quaternion* a, const quaternion* b, float t);
+// (1 - t) a + t b component-wise, b negated when dot < 0; not normalised.
+quaternion* quaternion_lerp(quaternion* out, const quaternion* a, const quaternion* b, float t);
