@@ -143,7 +143,8 @@ bool write_tone_file(const std::string& path, const char* encoder, int rate, int
 }
 
 bool write_test_mod(const std::string& path)
-{
+    std::vector<uint8_t> mod;
+    mod.reserve(4096);
     std::vector<uint8_t> mod;
     auto put16 = [&](unsigned v) {
         mod.push_back(static_cast<uint8_t>(v >> 8));
@@ -183,29 +184,6 @@ bool write_test_mod(const std::string& path)
     for (unsigned i = 0; i < sample_words * 2; ++i)
         mod.push_back(static_cast<uint8_t>(i < sample_words ? 100 : -100));
     return write_bytes(path, mod);
-}
-
-std::vector<uint8_t> read_bytes(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(f);
-    return bytes;
-}
-
-bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
 }
 
 std::string make_temp_dir(const std::string& name)

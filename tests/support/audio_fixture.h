@@ -1,6 +1,7 @@
 // Shared by the sound suites: small music files made in the test itself, with
 // FFmpeg's own encoders and a hand-written tracker module.
 #pragma once
+#include "support/files.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,8 +18,6 @@ bool write_tone_file(const std::string& path, const char* encoder, int rate, int
 bool write_test_mod(const std::string& path);
 constexpr double TEST_MOD_SECONDS = 7.68;
 
-std::vector<uint8_t> read_bytes(const std::string& path);
-bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // A fresh directory for one suite's files, under the test temporary directory.
 std::string make_temp_dir(const std::string& name);

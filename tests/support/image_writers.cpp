@@ -8,29 +8,6 @@
 #include <filesystem>
 #include <jpeglib.h>
 
-bool write_bytes(const std::string& path, const bytes& data)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return false;
-    const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    return std::fclose(f) == 0 && ok;
-}
-
-bytes read_bytes(const std::string& path)
-{
-    bytes data;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return data;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        data.insert(data.end(), buf, buf + n);
-    std::fclose(f);
-    return data;
-}
-
 bytes tga_header(const tga_header_fields& h)
 {
     auto u16 = [](bytes& b, int v) {

@@ -1,14 +1,13 @@
 // Fixture writers for the image-loader suites: TGA files byte by byte, PNG
 // files of any colour type through libpng, JPG files through libjpeg.
 #pragma once
+#include "support/files.h"
 #include <cstdint>
 #include <string>
 #include <vector>
 
 using bytes = std::vector<uint8_t>;
 
-bool write_bytes(const std::string& path, const bytes& data);
-bytes read_bytes(const std::string& path);
 
 // 18-byte TGA header.
 struct tga_header_fields {

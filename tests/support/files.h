@@ -1,0 +1,8 @@
+// Whole-file reads and writes shared by the suites.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+std::vector<uint8_t> read_bytes(const std::string& path);
+bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
