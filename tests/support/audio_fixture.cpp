@@ -143,9 +143,9 @@ bool write_tone_file(const std::string& path, const char* encoder, int rate, int
 }
 
 bool write_test_mod(const std::string& path)
+{
     std::vector<uint8_t> mod;
     mod.reserve(4096);
-    std::vector<uint8_t> mod;
     auto put16 = [&](unsigned v) {
         mod.push_back(static_cast<uint8_t>(v >> 8));
         mod.push_back(static_cast<uint8_t>(v));
