@@ -1,0 +1,251 @@
+// Part one (0 to 147.49 s): noise and the parental card under a plasma light, the
+// textured inner object with the meteor and later the cube, their wire-frame glow,
+// wobbling logos with a trail, flashes on the beat, a shaking zoom echo, pictures.
+#include "classic/object3d.h"
+#include "image/combine.h"
+#include "image/blur.h"
+#include "image/distort.h"
+#include "image/plasma.h"
+#include "image/zoom_blit.h"
+#include "classic/mat4.h"
+#include "classic/object_draw.h"
+#include "classic/object_sort.h"
+#include "classic/object_transform.h"
+#include "timeline/object_colour.h"
+#include "timeline/part_one_tables.h"
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace part_one;
+
+namespace {
+
+constexpr float PI_TENTH = 0.3141592741f;
+
+// 3a: the inner object turns one way or the other between the level fades.
+void inner_object(show_assets& s, double t)
+{
+    object3d& o = *s.obj_inside;
+    mat4_identity(o.vertex_matrix);
+    mat4_identity(o.normal_matrix);
+    const float h = static_cast<float>(t) / 2;
+    if (t < 86.04) {
+        object_rotate(o, 0, h, 0), object_rotate(o, PI_TENTH, 0, 0), object_rotate(o, 0, 0, h);
+    } else if (t < 114.29) {
+        object_rotate(o, 0, -h, 0), object_rotate(o, PI_TENTH, 0, 0), object_rotate(o, 0, 0, h);
+    } else if (t > 114.29 && t < 128.99) {
+        object_rotate(o, 0, h, 0), object_rotate(o, PI_TENTH, 0, 0), object_rotate(o, 0, 0, -h);
+    } else if (t > 128.99) {
+        object_rotate(o, 0, -h, 0), object_rotate(o, PI_TENTH, 0, 0), object_rotate(o, 0, 0, -h);
+    }
+    mat4_translate(o.vertex_matrix, 0, 0, 0);
+    object_transform(o);
+    object_sort_faces_range(o, -2048, -20);
+    object_project(o, 256, 144);
+}
+
+// The wobbles that the meteor and the cube get on top of their base wobble.
+void windowed_wobbles(object3d& o, double t)
+{
+    const float ft = static_cast<float>(t);
+    if (within(t, 57.35, 58.35))
+        object_wobble(o, ft, 50);
+    if (within(t, 61.03, 62.33))
+        object_wobble(o, ft, 30);
+    if (within(t, 64.41, 65.4))
+        object_wobble(o, ft, -20);
+}
+
+// The turn shared by the meteor and the cube, and their fly-in translations.
+void spin_and_place(object3d& o, double t)
+{
+    mat4_identity(o.vertex_matrix);
+    mat4_identity(o.normal_matrix);
+    object_rotate(o, 0, static_cast<float>(1.25 * t), 0);
+    object_rotate(o, static_cast<float>(0.8 * t), 0, 0);
+    object_rotate(o, 0, 0, -static_cast<float>(t) / 2);
+    mat4_translate(o.vertex_matrix, 0, 0, -180);
+}
+
+void shot_in(object3d& o, double t, bool drop_in)
+{
+    if (within(t, 100.35, 100.85))
+        mat4_translate(o.vertex_matrix, 0, 0, static_cast<float>((100.85 - t) * 120));
+    if (drop_in && t < 15.2)
+        mat4_translate(o.vertex_matrix, 0, static_cast<float>((15.2 - t) * -80), 0);
+}
+
+void set_colours(object3d& o, int fill_blue)
+{
+    object_set_colour(o.wire_colour, 255, 128, 255);
+    o.wire_lit = 0;
+    object_set_colour(o.fill_colour, 32, 32, fill_blue);
+    o.fill_lit = 1;
+}
+
+// 3b and the first half of 3e: the meteor, once dropped in from above.
+void meteor_pass(show_assets& s, double t, int fill_blue, bool drop_in)
+{
+    object3d& o = *s.obj_meteor;
+    set_colours(o, fill_blue);
+    spin_and_place(o, t);
+    shot_in(o, t, drop_in);
+    object_transform(o);
+    object_wobble(o, static_cast<float>(t), 30);
+    windowed_wobbles(o, t);
+    object_sort_faces_range(o, -2048, 0);
+    object_project(o, 256, 144);
+}
+
+// 3e from 100.36 on: the cube takes the meteor's place.
+void cube_pass(show_assets& s, double t)
+{
+    object3d& o = *s.obj_cube;
+    set_colours(o, 128);
+    spin_and_place(o, t);
+    const double z = within(t, 86.04, 87.04) ? (t - 86.04) * -60 : -60;
+    mat4_translate(o.vertex_matrix, 0, 0, static_cast<float>(z));
+    shot_in(o, t, true);
+    object_transform(o);
+    const float ft = static_cast<float>(t);
+    object_wobble(o, ft, (t > 114.44 && t < 115.29) ? 15 : 30);
+    windowed_wobbles(o, t);
+    object_sort_faces_range(o, -2048, 0);
+    object_project(o, 256, 144);
+}
+
+void texture_morph(show_assets& s, double t)
+{
+    if (!(t >= 115.6 && t <= 118.6))
+        return;
+    const int level = static_cast<int>((t - 115.6) * 85);
+    if (level >= 255) {
+        gtex_copy(s.tex_morph, s.tex_intro1c);
+    } else {
+        gtex_copy(s.tex_morph, s.tex_texture);
+        gtex_crossfade(s.tex_morph, s.tex_intro1c, level);
+    }
+}
+
+void objects(show_assets& s, double t)
+{
+    inner_object(s, t);
+    if (t < 100.36)
+        meteor_pass(s, t, 128, true);
+    texture_morph(s, t);
+    object_draw_textured(s.work.pixels, *s.obj_inside, s.tex_morph.pixels);
+    if (t >= 86.04) {
+        if (t < 100.36)
+            meteor_pass(s, t, 64, false);
+        else
+            cube_pass(s, t);
+    }
+    if (t < 100.36) {
+        if (t < 86.04)
+            object_draw_flat(s.work.pixels, *s.obj_meteor, 0);
+        else
+            object_draw_textured(s.work.pixels, *s.obj_meteor, s.tex_cubetex2.pixels);
+    }
+    if (t >= 86.04)
+        object_draw_flat(s.work.pixels, *s.obj_cube, 0);
+    if (t < 15.2)
+        gtex_level_difference(s.work, s.work, static_cast<int>((15.2 - t) * 255));
+}
+
+int logo_amplitude(const logo_sequence& q, double t)
+{
+    const double a = t < q.settle ? 63 - (t - q.start) * q.speed : (t - q.settle) * q.speed;
+    return a > 0 ? static_cast<int>(a) : 0;
+}
+
+void logos(show_assets& s, double t)
+{
+    for (const logo_sequence& q : logo_sequences) {
+        if (!within(t, q.start, q.end))
+            continue;
+        gtex_fill(s.logo_layer, 0);
+        gtex_distort(s.logo_layer, s.*q.picture, 2, logo_amplitude(q, t));
+        gtex_trail(s.logo_trail, s.logo_layer, 2);
+        if (t >= q.fade_start) {
+            gtex_fill(s.fade_layer, 0);
+            gtex_crossfade(s.fade_layer, s.logo_layer, static_cast<int>(255 - (t - q.fade_start) * q.fade_rate));
+            gtex_add(s.work, s.fade_layer);
+        } else {
+            gtex_add(s.work, s.logo_layer);
+        }
+    }
+    for (const window& w : logo_trail_clears)
+        if (within(t, w.start, w.end))
+            gtex_fill(s.logo_trail, 0);
+}
+
+void glow(show_assets& s, double t)
+{
+    gtex_fill(s.glow, 0);
+    if (t < 100.36)
+        object_draw_wire(s.glow.pixels, *s.obj_meteor);
+    if (t >= 86.04)
+        object_draw_wire(s.glow.pixels, *s.obj_cube);
+    gtex_trail(s.glow_trail, s.glow, 2);
+    gtex_add(s.work, s.glow);
+}
+
+// The frame so far, slightly enlarged and shaken, becomes the glow trail's history.
+void zoom_echo(show_assets& s)
+{
+    const int r1 = std::rand() % 20;
+    const int r2 = std::rand() % 20;
+    const int r3 = std::rand() % 20;
+    const int r4 = std::rand() % 20;
+    gtex_zoom(s.glow_trail, s.work, r4, r3, 512 - r2, 288 - r1);
+}
+
+} // namespace
+
+void part_one_frame(show_assets& s, float ft)
+{
+    const double t = ft;
+
+    if (t < 13)
+        gtex_noise(s.work, static_cast<int>(80 * std::sin(t) + 160));
+    else
+        gtex_fill(s.work, 0);
+
+    if (within(t, 2, 6))
+        gtex_crossfade(s.work, s.pic_parental, static_cast<int>((ft - 2) * 64));
+    if (within(t, 6, 9))
+        gtex_copy(s.work, s.pic_parental);
+    if (within(t, 7.5, 9))
+        gtex_blur_horizontal(s.work, s.pic_parental, static_cast<int>((std::sin(4 * ft) + 1) * 16));
+    if (within(t, 9, 13))
+        gtex_crossfade(s.work, s.pic_parental, static_cast<int>((4 - (ft - 9)) * 64));
+
+    if (t >= 14.2)
+        objects(s, t);
+
+    logos(s, t);
+
+    if (t >= 14.2)
+        glow(s, t);
+
+    if (within(t, 57.35, 86.04))
+        zoom_echo(s);
+
+    for (const level_fade& f : level_fades)
+        if (within(t, f.start, f.end))
+            gtex_level_difference(s.work, s.work, static_cast<int>((f.reference - t) * 255));
+
+    for (const flash& f : flashes)
+        if (within(t, f.end - 0.5, f.end))
+            gtex_crossfade(s.work, s.*f.colour, static_cast<int>((f.end - t) * 510));
+
+    if (t < 14.2) {
+        gtex_plasma(s.logo_layer, s.plasma_a, s.plasma_b, ft * 0.5f, 0);
+        gtex_multiply(s.work, s.logo_layer);
+    }
+
+    for (const picture_window& p : pictures)
+        if (within(t, p.start, p.end))
+            gtex_add(s.work, s.*p.picture);
+}

@@ -1,0 +1,90 @@
+// Part two (147.49 to 276.46 s): the 3D scene under the accident overlay, the video
+// clip with its frame and credits, then the cut cycle of tunnel, scene, plasma and
+// negative scene on a 0.375 s grid, the greetings and the long final trail.
+#include "image/clip.h"
+#include "image/combine.h"
+#include "image/plasma.h"
+#include "image/tunnel.h"
+#include "image/zoom_blit.h"
+#include "platform/system.h"
+#include "render/context.h"
+#include "scene/vescene.h"
+#include "timeline/show.h"
+
+#include <cmath>
+
+namespace {
+
+bool within(double t, double start, double end) { return t >= start && t < end; }
+
+// One step of the scene's animation drawn over a cleared depth buffer.
+void scene_frame(show_assets& s)
+{
+    zbuffer_clear();
+    s.scene->animate();
+    s.scene->render(s.work.pixels);
+}
+
+// The clip plays on the millisecond tick count, not on the demo clock.
+void video(show_assets& s, clip_clock& c)
+{
+    const uint32_t now = GetTickCount();
+    c.clip_elapsed_ms += static_cast<int32_t>(now - c.clip_last_tick);
+    c.clip_last_tick = GetTickCount();
+    int frame = clip_ms_per_frame > 0 ? c.clip_elapsed_ms / clip_ms_per_frame : 0;
+    if (frame >= clip_frame_total) {
+        frame = 0;
+        c.clip_elapsed_ms = 0;
+    }
+    clip_frame(s.clip_image, frame);
+    gtex_zoom(s.logo_trail, s.clip_image, 0, 0, s.clip_image.width, s.clip_image.height);
+    gtex_add(s.work, s.logo_trail);
+}
+
+void cut_cycle(show_assets& s, float ft)
+{
+    const double t = ft;
+    const double p = std::fmod(t, 1.5);
+    const double q = std::fmod(t, 0.75);
+    if (p > 0.75 && q > 0.375) {
+        gtex_tunnel(s.work, s.tex_texture, static_cast<int>(-100 * ft), static_cast<int>(50 * ft));
+    } else if (p > 0.75) {
+        scene_frame(s);
+    } else if (q > 0.375) {
+        gtex_plasma(s.work, s.plasma_a, s.plasma_b, static_cast<float>(t * 0.5), 0);
+    } else {
+        scene_frame(s);
+        gtex_negate_rotated(s.work, s.work);
+    }
+}
+
+} // namespace
+
+void part_two_frame(show_assets& s, clip_clock& clock, float ft)
+{
+    const double t = ft;
+
+    gtex_fill(s.work, 0);
+
+    if (t < 175 && (within(t, 147.49, 156) || t >= 163))
+        scene_frame(s);
+
+    if (within(t, 147.49, 175))
+        gtex_alpha_over(s.work, s.pic_accident);
+
+    if (t > 175 && t < 204) {
+        video(s, clock);
+        gtex_copy_keyed(s.work, s.pic_hum);
+        if (t > 177 && t < 194.94)
+            gtex_add(s.work, s.pic_cred);
+    }
+
+    if (t >= 204.5)
+        cut_cycle(s, ft);
+
+    if (within(t, 230, 235))
+        gtex_alpha_over(s.work, s.pic_greets);
+
+    if (t >= 237)
+        gtex_trail(s.glow_trail, s.work, 3);
+}

@@ -1,0 +1,65 @@
+// Everything the six parts of the show draw with, made once at start-up and kept
+// for the whole run, and the frame functions of the parts. A frame function draws
+// one frame at demo time t into `work`; the frame loop around it reads the clock,
+// presents the frame and handles the keys.
+#pragma once
+#include "image/gtex.h"
+
+#include <cstdint>
+#include <string>
+
+struct object3d;
+class vescene;
+
+struct show_assets {
+    // Layers, 512 x 288.
+    gtex screen, work, glow, glow_trail, logo_layer, logo_trail, fade_layer, white, grey;
+    // Pictures, 512 x 288.
+    gtex pic_logo, pic_presents, pic_pelit, pic_greets, pic_cred, pic_hum, pic_parental,
+        pic_cubev, pic_violence, pic_corvetide, pic_accident;
+    // Sprite and textures.
+    gtex spr_light, tex_texture, tex_intro1c, tex_cubetex2, tex_morph;
+    // Classic objects.
+    object3d* obj_inside;
+    object3d* obj_meteor;
+    object3d* obj_cube;
+    object3d* obj_points;
+    // Plasma fields, 1024 x 576 bytes each.
+    uint8_t* plasma_a;
+    uint8_t* plasma_b;
+    // The 3D scene of part two and the video clip's frame image.
+    vescene* scene;
+    gtex clip_image;
+};
+
+// Video clock of part two: ticks of the previous clip frame and the time played.
+struct clip_clock {
+    uint32_t clip_last_tick;
+    int32_t clip_elapsed_ms;
+};
+
+extern show_assets demo_assets;
+extern clip_clock demo_clip_clock;
+
+// Start-up loading in the show's fixed order, with the scene, renderer and clip at
+// their places; paths are relative to the working directory. Returns false with a
+// one-line reason naming the file when the show cannot start (a missing or bad file).
+bool show_load(show_assets& s, std::string& error);
+
+// 3D start-up (render modes, the scene, the renderer), steps of show_load.
+bool show_3d_startup(show_assets& s, std::string& error);
+
+// Frame functions, one per part: draw the frame of demo time t into s.work.
+void part_one_frame(show_assets& s, float t);
+void part_two_frame(show_assets& s, clip_clock& clock, float t);
+void part_three_frame(show_assets& s, float t);
+void part_four_frame(show_assets& s, float t);
+void part_five_frame(show_assets& s, float t);
+void part_six_frame(show_assets& s, float t);
+
+// Part three's beat windows: true when T[i] <= t < T[i + 1], i = 0..5.
+bool in_window(int i, float t);
+
+// Times at which the first two parts end.
+constexpr float PART_ONE_END = 147.49f;
+constexpr float PART_TWO_END = 276.46f;

@@ -1,0 +1,50 @@
+// The show as the frame loop runs it: six parts, their end times, what happens
+// before each, and the frame functions bound to the show's assets.
+#include "frame/part.h"
+#include "image/clip.h"
+#include "platform/system.h"
+#include "timeline/show.h"
+#include "timeline/show_parts.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+bool load(part_state& state)
+{
+    std::string error;
+    if (!show_load(demo_assets, error)) {
+        std::fprintf(stderr, "demo: %s\n", error.c_str());
+        return false;
+    }
+    state.screen = demo_assets.screen;
+    state.work = demo_assets.work;
+    return true;
+}
+
+void start_clip_clock() { demo_clip_clock.clip_last_tick = GetTickCount(); }
+
+void close_clip() { clip_close(); }
+
+void one(part_state&, float t) { part_one_frame(demo_assets, t); }
+void two(part_state&, float t) { part_two_frame(demo_assets, demo_clip_clock, t); }
+void three(part_state&, float t) { part_three_frame(demo_assets, t); }
+void four(part_state&, float t) { part_four_frame(demo_assets, t); }
+void five(part_state&, float t) { part_five_frame(demo_assets, t); }
+void six(part_state&, float t) { part_six_frame(demo_assets, t); }
+
+const part parts[] = {
+    {"part one", PART_ONE_END, one, part_entry::none, false},
+    {"part two", PART_TWO_END, two, part_entry::change_of_music, false},
+    {"part three", PART_UNTIL_KEY, three, part_entry::end_of_show, false},
+    {"part four", PART_UNTIL_KEY, four, part_entry::none, false},
+    {"part five", PART_UNTIL_KEY, five, part_entry::none, false},
+    {"part six", PART_UNTIL_KEY, six, part_entry::none, true},
+};
+
+const show the_show = {parts, 6, load, start_clip_clock, close_clip};
+
+} // namespace
+
+const show& demo_show() { return the_show; }
