@@ -25,17 +25,10 @@ void scene_frame(show_assets& s)
     s.scene->render(s.work.pixels);
 }
 
-// The clip plays on the millisecond tick count, not on the demo clock.
 void video(show_assets& s, clip_clock& c)
 {
     const uint32_t now = GetTickCount();
-    c.clip_elapsed_ms += static_cast<int32_t>(now - c.clip_last_tick);
-    c.clip_last_tick = GetTickCount();
-    int frame = clip_ms_per_frame > 0 ? c.clip_elapsed_ms / clip_ms_per_frame : 0;
-    if (frame >= clip_frame_total) {
-        frame = 0;
-        c.clip_elapsed_ms = 0;
-    }
+    const int frame = clip_clock_advance(c, now, GetTickCount(), clip_ms_per_frame, clip_frame_total);
     clip_frame(s.clip_image, frame);
     gtex_zoom(s.logo_trail, s.clip_image, 0, 0, s.clip_image.width, s.clip_image.height);
     gtex_add(s.work, s.logo_trail);
@@ -59,6 +52,20 @@ void cut_cycle(show_assets& s, float ft)
 }
 
 } // namespace
+
+// The clip plays on the millisecond tick count, not on the demo clock: the time
+// since the previous clip frame is added up, and the clip starts over at its end.
+int clip_clock_advance(clip_clock& c, uint32_t now, uint32_t again, int32_t ms_per_frame, int32_t frame_total)
+{
+    c.clip_elapsed_ms += static_cast<int32_t>(now - c.clip_last_tick);
+    c.clip_last_tick = again;
+    int frame = ms_per_frame > 0 ? c.clip_elapsed_ms / ms_per_frame : 0;
+    if (frame >= frame_total) {
+        frame = 0;
+        c.clip_elapsed_ms = 0;
+    }
+    return frame;
+}
 
 void part_two_frame(show_assets& s, clip_clock& clock, float ft)
 {

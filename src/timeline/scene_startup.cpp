@@ -1,4 +1,38 @@
-// 3D start-up: viewport constants and render modes, the scene, the renderer.
+// 3D start-up of the show: render modes, the scene with its preparation, and the
+// renderer's viewport, clip rectangle, screen window and depth window.
+#include "math/vector3d.h"
+#include "render/clip.h"
+#include "render/context.h"
+#include "render/modes.h"
+#include "scene/vescene.h"
 #include "timeline/show.h"
 
-bool show_3d_startup(show_assets&, std::string&) { return true; }
+namespace {
+
+constexpr const char* SCENE_FILE = "data/3d/xtorins4.3ds";
+constexpr int SCENE_CAMERA = 2;
+
+} // namespace
+
+bool show_3d_startup(show_assets& s, std::string& error)
+{
+    render_init_modes();
+
+    s.scene = new vescene();
+    if (!vescene_startup(s.scene, SCENE_FILE, SCENE_CAMERA)) {
+        error = std::string(SCENE_FILE) + ": the scene could not be loaded";
+        return false;
+    }
+
+    render_init(FRAME_WIDTH, FRAME_HEIGHT);
+    render_set_clip_rect(1, FRAME_WIDTH, FRAME_HEIGHT, 0);
+    // The screen window's far corners sit a hundredth inside the frame.
+    const float right = static_cast<float>(FRAME_WIDTH - 0.01);
+    const float bottom = static_cast<float>(FRAME_HEIGHT - 0.01);
+    const vector3d top_left(1, 0.01f, 0), top_right(right, 0.01f, 0);
+    const vector3d bottom_right(right, bottom, 0), bottom_left(1, bottom, 0);
+    render_set_screen_clip(&top_left, &top_right, &bottom_right, &bottom_left);
+    const vector3d near_point(0, 0, -0.000001f), far_point(0, 0, -2000000);
+    render_set_depth_clip(&near_point, &far_point);
+    return true;
+}

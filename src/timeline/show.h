@@ -38,6 +38,11 @@ struct clip_clock {
     int32_t clip_elapsed_ms;
 };
 
+// One step of the clip clock: adds now - clip_last_tick to the elapsed time, keeps
+// `again` (a second tick reading) as the new reference, and gives the frame to show
+// (elapsed / ms_per_frame), starting over at 0 past the last frame.
+int clip_clock_advance(clip_clock& c, uint32_t now, uint32_t again, int32_t ms_per_frame, int32_t frame_total);
+
 extern show_assets demo_assets;
 extern clip_clock demo_clip_clock;
 
