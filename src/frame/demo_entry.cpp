@@ -28,6 +28,11 @@ int run_show(const demo_options& options, const show& show, frame_script& script
     part_state state{};
     if (!show.load(state))
         return 0;
+    // A show that leaves its console view or work image to the frame gets black ones.
+    if (state.screen.pixels == nullptr)
+        state.screen = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
+    if (state.work.pixels == nullptr)
+        state.work = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
 
     // Start-up 3 to 5: the first music, the clip clock's reference, the demo clock.
     music_player player;

@@ -32,3 +32,6 @@ void system_advance_frame();
 int64_t system_virtual_frame();
 // Lets the message box use a window (true once a window system is up).
 void system_set_windowed(bool windowed);
+// The window a message box belongs to (an SDL_Window*, or null), so that it is
+// not hidden behind a full-screen window.
+void system_set_message_window(void* sdl_window);
