@@ -43,7 +43,7 @@ int run_show(const demo_options& options, const show& show, frame_script& script
         show.start_clip_clock();
     timer_start();
 
-    frame_io io{console, surface, &script};
+    frame_io io{console, surface, &script, nullptr};
     for (int32_t i = 0; i < show.part_count; ++i) {
         const part& p = show.parts[i];
         switch (p.before) {
