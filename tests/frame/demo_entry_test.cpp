@@ -63,8 +63,15 @@ const show test_show = {test_parts, 4, test_load, test_clip_clock, test_clip_clo
 
 struct DemoEntryInProcessTest : ::testing::Test {
     demo_options options;
+    fs::path home, dir;
     void SetUp() override
     {
+        // sync.txt goes to the working directory: a directory of the test's own.
+        std::string tmpl = ::testing::TempDir() + "demo-entry-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+        home = fs::current_path();
+        fs::current_path(dir);
         events.clear();
         load_result = true;
         demo_time = previous_time = frame_delta = 0;
@@ -72,12 +79,12 @@ struct DemoEntryInProcessTest : ::testing::Test {
         time_mark_count = 0;
         options.headless = true;
         options.fps = 10;
-        std::remove("sync.txt");
     }
     void TearDown() override
     {
         system_set_virtual_fps(0);
-        std::remove("sync.txt");
+        fs::current_path(home);
+        fs::remove_all(dir);
     }
 };
 
