@@ -13,7 +13,7 @@
 
 bool QueryPerformanceCounter(int64_t* count);
 bool QueryPerformanceFrequency(int64_t* frequency);
-// Milliseconds on the monotonic clock; wraps after about 49.7 days like the original.
+// Milliseconds on the monotonic clock, as an unsigned 32-bit count that wraps after about 49.7 days.
 uint32_t GetTickCount();
 void Sleep(uint32_t milliseconds);
 
