@@ -1,0 +1,173 @@
+#include "render/clip.h"
+
+clip_state render_clip = {};
+
+void render_set_depth_clip(const vector3d* near_point, const vector3d* far_point)
+{
+    render_clip.near_point = *near_point;
+    render_clip.far_point = *far_point;
+}
+
+void render_set_screen_clip(const vector3d* top_left, const vector3d* top_right, const vector3d* bottom_right,
+                            const vector3d* bottom_left)
+{
+    render_clip.top_left = *top_left;
+    render_clip.top_right = *top_right;
+    render_clip.bottom_right = *bottom_right;
+    render_clip.bottom_left = *bottom_left;
+}
+
+bool vertex_on_screen(const render_vertex* v)
+{
+    const clip_state& c = render_clip;
+    const vector3d& p = v->position;
+    return c.top_left.y <= p.y && p.y <= c.bottom_left.y && c.top_left.x <= p.x && p.x <= c.bottom_right.x &&
+           p.z <= c.near_point.z;
+}
+
+// The edge's kind comes from how its two points differ (A = E1, B = E0); a row
+// that applies but finds the vertex outside falls through to the next rows,
+// which for the windows in use compare equal coordinates and so reject it too.
+bool clip_inside(const render_vertex* v)
+{
+    const vector3d& a = *render_clip.edge1;
+    const vector3d& b = *render_clip.edge0;
+    const vector3d& p = v->position;
+    if (a.x > b.x && p.y <= b.y)
+        return true;
+    if (a.x < b.x && p.y >= b.y)
+        return true;
+    if (a.y > b.y && p.x <= a.x)
+        return true;
+    if (a.y < b.y && p.x >= a.x)
+        return true;
+    if (a.z > b.z && p.z <= a.z)
+        return true;
+    if (a.z < b.z && p.z >= a.z)
+        return true;
+    return false;
+}
+
+// The depth-clip points have x = y = 0, which is what keeps them from being
+// taken for a horizontal or vertical screen edge here.
+void clip_intersect(const render_vertex* prev, const render_vertex* cur, render_vertex* out)
+{
+    const vector3d& e0 = *render_clip.edge0;
+    const vector3d& e1 = *render_clip.edge1;
+    const vector3d& p = prev->position;
+    const vector3d& q = cur->position;
+    float t;
+    int axis;
+    if (e0.y == e1.y && e0.y != 0.0f) {
+        t = (e0.y - p.y) / (q.y - p.y);
+        axis = 1;
+    } else if (e0.x == e1.x && e0.x != 0.0f) {
+        t = (e0.x - p.x) / (q.x - p.x);
+        axis = 0;
+    } else {
+        t = (e1.z - p.z) / (q.z - p.z);
+        axis = 2;
+    }
+    out->position.x = axis == 0 ? e0.x : p.x + (q.x - p.x) * t;
+    out->position.y = axis == 1 ? e0.y : p.y + (q.y - p.y) * t;
+    out->position.z = axis == 2 ? e1.z : p.z + (q.z - p.z) * t;
+    out->u = prev->u + (cur->u - prev->u) * t;
+    out->v = prev->v + (cur->v - prev->v) * t;
+    out->r = static_cast<int32_t>(static_cast<float>(prev->r) + static_cast<float>(cur->r - prev->r) * t);
+    out->g = static_cast<int32_t>(static_cast<float>(prev->g) + static_cast<float>(cur->g - prev->g) * t);
+    out->b = static_cast<int32_t>(static_cast<float>(prev->b) + static_cast<float>(cur->b - prev->b) * t);
+}
+
+void clip_emit(const render_vertex* v)
+{
+    if (render_clip.out_count >= RENDER_MAX_VERTICES)
+        return; // a polygon of more than 15 corners can outgrow the list; the rest is dropped
+    render_vertex& o = render_clip.out[render_clip.out_count];
+    o.position = v->position;
+    o.u = v->u;
+    o.v = v->v;
+    o.r = v->r;
+    o.g = v->g;
+    o.b = v->b;
+    render_clip.out_is_cut[render_clip.out_count] = false;
+    ++render_clip.out_count;
+}
+
+namespace {
+
+void emit_cut(const render_vertex* prev, const render_vertex* cur)
+{
+    render_vertex cut;
+    clip_intersect(prev, cur, &cut);
+    int at = render_clip.out_count;
+    clip_emit(&cut);
+    if (at < render_clip.out_count)
+        render_clip.out_is_cut[at] = true;
+}
+
+} // namespace
+
+void poly_clip_edge(render_polygon* poly)
+{
+    clip_state& c = render_clip;
+    c.out_count = 0;
+    int n = poly->count;
+    if (n > RENDER_MAX_VERTICES)
+        n = RENDER_MAX_VERTICES;
+    if (n <= 0) {
+        poly->count = 0;
+        return;
+    }
+    render_vertex prev = poly->vertices[n - 1];
+    bool prev_in = clip_inside(&prev);
+    for (int i = 0; i < n; ++i) {
+        const render_vertex& cur = poly->vertices[i];
+        bool cur_in = clip_inside(&cur);
+        if (cur_in) {
+            if (!prev_in)
+                emit_cut(&prev, &cur);
+            clip_emit(&cur);
+        } else if (prev_in) {
+            emit_cut(&prev, &cur);
+        }
+        prev = cur;
+        prev_in = cur_in;
+    }
+
+    // A segment with one end outside comes out as [cut, inside end, cut] or
+    // [cut, cut, inside end]; it stays a segment of the first cut and the inside
+    // end. The inside end is the entry that is not a cut, so the two cuts of one
+    // clip edge need not agree to the last bit for the segment to survive.
+    if (n == 2 && c.out_count == 3) {
+        poly->vertices[0] = c.out[0];
+        poly->vertices[1] = c.out_is_cut[1] ? c.out[2] : c.out[1];
+        poly->count = 2;
+        return;
+    }
+    for (int i = 0; i < c.out_count; ++i)
+        poly->vertices[i] = c.out[i];
+    poly->count = c.out_count;
+}
+
+void poly_clip_near(render_polygon* poly)
+{
+    render_clip.edge0 = &render_clip.far_point;
+    render_clip.edge1 = &render_clip.near_point;
+    poly_clip_edge(poly);
+}
+
+void poly_clip_screen(render_polygon* poly)
+{
+    clip_state& c = render_clip;
+    const vector3d* edges[4][2] = {
+        {&c.bottom_left, &c.top_left},     // left
+        {&c.bottom_left, &c.bottom_right}, // bottom
+        {&c.top_right, &c.bottom_right},   // right
+        {&c.top_right, &c.top_left},       // top
+    };
+    for (const auto& e : edges) {
+        c.edge0 = e[0];
+        c.edge1 = e[1];
+        poly_clip_edge(poly);
+    }
+}

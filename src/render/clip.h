@@ -1,0 +1,39 @@
+// Sutherland-Hodgman clipping of a render_polygon in place, one plane per
+// pass, through one shared output list: poly_clip_near before projection,
+// poly_clip_screen (left, bottom, right, top) in every fill and line mode.
+#pragma once
+#include "render/polygon.h"
+
+struct clip_state {
+    vector3d near_point;   // near plane z = near_point.z
+    vector3d far_point;    // only tells which side of the plane geometry stays on
+    vector3d top_left;     // corners of the screen clip window (z = 0)
+    vector3d top_right;
+    vector3d bottom_right;
+    vector3d bottom_left;
+    const vector3d* edge0; // current edge E0, E1 (set before each pass)
+    const vector3d* edge1;
+    render_vertex out[RENDER_MAX_VERTICES];
+    bool out_is_cut[RENDER_MAX_VERTICES]; // entry made by clip_intersect
+    int out_count;
+};
+
+extern clip_state render_clip;
+
+void render_set_depth_clip(const vector3d* near_point, const vector3d* far_point);
+void render_set_screen_clip(const vector3d* top_left, const vector3d* top_right,
+                            const vector3d* bottom_right, const vector3d* bottom_left);
+
+// Keeps the part on the viewer's side of the near plane (E0 = far, E1 = near).
+void poly_clip_near(render_polygon* poly);
+// Left, bottom, right and top edge of the screen window, in that order.
+void poly_clip_screen(render_polygon* poly);
+// Inside the screen window and in front of the near plane (the point modes).
+bool vertex_on_screen(const render_vertex* v);
+
+// One pass against the current edge, then the store step back into poly.
+void poly_clip_edge(render_polygon* poly);
+bool clip_inside(const render_vertex* v);
+void clip_intersect(const render_vertex* prev, const render_vertex* cur, render_vertex* out);
+// Appends to the output list; entries past RENDER_MAX_VERTICES are dropped.
+void clip_emit(const render_vertex* v);

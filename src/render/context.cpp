@@ -1,0 +1,67 @@
+#include "render/context.h"
+
+#include <cstdlib>
+
+render_context render_ctx = {};
+
+int render_init(int width, int height)
+{
+    if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > INT32_MAX)
+        return -1;
+    int32_t count = width * height;
+    int32_t* zb = static_cast<int32_t*>(std::malloc(static_cast<size_t>(count) * sizeof(int32_t)));
+    if (!zb)
+        return -1;
+    render_ctx.width = width;
+    render_ctx.height = height;
+    render_ctx.half_width = width / 2;
+    render_ctx.half_height = height / 2;
+    render_ctx.pixel_count = count;
+    render_ctx.zbuffer = zb; // lives for the whole run
+    return 0;
+}
+
+void zbuffer_clear()
+{
+    int32_t* zb = render_ctx.zbuffer;
+    if (!zb)
+        return;
+    for (int32_t i = 0, n = render_ctx.pixel_count; i < n; ++i)
+        zb[i] = ZBUFFER_EMPTY;
+}
+
+void render_set_clip_rect(int left, int right, int bottom, int top)
+{
+    render_ctx.clip_left = left;
+    render_ctx.clip_right = right;
+    render_ctx.clip_bottom = bottom;
+    render_ctx.clip_top = top;
+}
+
+int clip_outcode(int x, int y)
+{
+    int code = 0;
+    if (y < render_ctx.clip_top)
+        code = OUTCODE_TOP;
+    else if (y > render_ctx.clip_bottom)
+        code = OUTCODE_BOTTOM;
+    if (x < render_ctx.clip_left)
+        return code | OUTCODE_LEFT;
+    if (x > render_ctx.clip_right)
+        return code | OUTCODE_RIGHT;
+    return code;
+}
+
+int clip_outcode_f(float x, float y)
+{
+    int code = 0;
+    if (y < static_cast<float>(render_ctx.clip_top))
+        code = OUTCODE_TOP;
+    else if (y > static_cast<float>(render_ctx.clip_bottom))
+        code = OUTCODE_BOTTOM;
+    if (x < static_cast<float>(render_ctx.clip_left))
+        return code | OUTCODE_LEFT;
+    if (x > static_cast<float>(render_ctx.clip_right))
+        return code | OUTCODE_RIGHT;
+    return code;
+}

@@ -1,0 +1,64 @@
+// Render modes: each is an exact combination of mode flags with one entry
+// function. Callers look the flags up once with render_find_mode and draw every
+// polygon with render_draw_poly and the slot found.
+#pragma once
+#include "render/polygon.h"
+
+#include <cstdint>
+
+constexpr uint32_t RENDER_POINT = 0x001;
+constexpr uint32_t RENDER_LINE = 0x002;
+constexpr uint32_t RENDER_FLAT = 0x004;
+constexpr uint32_t RENDER_GOURAUD = 0x008;      // always with RENDER_VERTEX_COLOR
+constexpr uint32_t RENDER_TEXTURE = 0x010;
+constexpr uint32_t RENDER_ZBUFFER = 0x020;
+constexpr uint32_t RENDER_ALPHA = 0x040;
+constexpr uint32_t RENDER_PERSPECTIVE = 0x080;  // always with RENDER_TEXTURE
+constexpr uint32_t RENDER_ANTIALIAS = 0x100;
+constexpr uint32_t RENDER_MODULATE = 0x200;     // texture x flat colour
+constexpr uint32_t RENDER_VERTEX_COLOR = 0x400; // per-vertex colours (lit per vertex)
+
+using render_entry = void (*)(uint32_t* pixels, render_polygon* poly);
+
+struct render_mode {
+    uint32_t flags;
+    render_entry entry;
+};
+
+constexpr int RENDER_MODE_COUNT = 23;
+// The slots in order; constant data, so it is ready before render_init_modes.
+extern const render_mode render_mode_table[RENDER_MODE_COUNT];
+
+// Kept for the start-up order; the table is built at compile time.
+void render_init_modes();
+// Searches slot 22 down to 0 for exactly these flags; 0 (points) when none matches.
+int render_find_mode(uint32_t flags);
+// Calls the slot's entry. The slot must come from render_find_mode.
+void render_draw_poly(uint32_t* pixels, render_polygon* poly, int slot);
+
+// Entry functions. Fill and line entries clip the polygon to the screen window
+// in place, then draw it as a fan (vertex 0, i + 1, i + 2) or a closed outline.
+void draw_points(uint32_t* pixels, render_polygon* poly);
+void draw_points_aa(uint32_t* pixels, render_polygon* poly);
+void draw_lines(uint32_t* pixels, render_polygon* poly);
+void draw_lines_aa(uint32_t* pixels, render_polygon* poly);
+void draw_flat(uint32_t* pixels, render_polygon* poly);
+void draw_flat_z(uint32_t* pixels, render_polygon* poly);
+void draw_flat_alpha(uint32_t* pixels, render_polygon* poly);
+void draw_flat_z_alpha(uint32_t* pixels, render_polygon* poly);
+void draw_gouraud(uint32_t* pixels, render_polygon* poly);
+void draw_gouraud_z(uint32_t* pixels, render_polygon* poly);
+void draw_gouraud_alpha(uint32_t* pixels, render_polygon* poly);
+void draw_gouraud_z_alpha(uint32_t* pixels, render_polygon* poly);
+void draw_tex(uint32_t* pixels, render_polygon* poly);
+void draw_tex_z(uint32_t* pixels, render_polygon* poly);
+void draw_tex_alpha(uint32_t* pixels, render_polygon* poly);
+void draw_tex_z_alpha(uint32_t* pixels, render_polygon* poly); // flags 0x070, no slot
+void draw_texmod(uint32_t* pixels, render_polygon* poly);
+void draw_texmod_z(uint32_t* pixels, render_polygon* poly);
+void draw_texmod_alpha(uint32_t* pixels, render_polygon* poly);
+void draw_texmod_z_alpha(uint32_t* pixels, render_polygon* poly);
+void draw_ptex(uint32_t* pixels, render_polygon* poly);
+void draw_ptexmod(uint32_t* pixels, render_polygon* poly);
+void draw_ptex_alpha(uint32_t* pixels, render_polygon* poly);
+void draw_ptexmod_alpha(uint32_t* pixels, render_polygon* poly);
