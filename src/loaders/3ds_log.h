@@ -1,0 +1,71 @@
+// Log helpers shared by the 3DS reader files (internal to the loader).
+#pragma once
+#include <cstdint>
+
+#include "log/log.h"
+
+// Formats and logs only when the level would be written; the chunk walk logs a line
+// per vertex and face, and the log is off unless someone turns it on.
+void loader3ds_log(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Chunk ids the readers handle.
+enum chunk3ds_id : uint16_t {
+    C3DS_COLOR_F = 0x0010,
+    C3DS_M3D_VERSION = 0x0002,
+    C3DS_MASTER_SCALE = 0x0100,
+    C3DS_SOLID_BGND = 0x1200,
+    C3DS_AMBIENT_LIGHT = 0x2100,
+    C3DS_MAIN = 0x4D4D,
+    C3DS_OBJECT = 0x3D3D,
+    C3DS_MESH_VERSION = 0x3D3E,
+    C3DS_OBJECTBLOCK = 0x4000,
+    C3DS_OBJ_HIDDEN = 0x4010,
+    C3DS_OBJ_FROZEN = 0x4016,
+    C3DS_N_TRI_OBJECT = 0x4100,
+    C3DS_POINT_ARRAY = 0x4110,
+    C3DS_POINT_FLAG_ARRAY = 0x4111,
+    C3DS_FACE_ARRAY = 0x4120,
+    C3DS_MSH_MAT_GROUP = 0x4130,
+    C3DS_TEX_VERTS = 0x4140,
+    C3DS_MESH_MATRIX = 0x4160,
+    C3DS_MESH_COLOR = 0x4165,
+    C3DS_MESH_TEXTURE_INFO = 0x4170,
+    C3DS_N_DIRECT_LIGHT = 0x4600,
+    C3DS_DL_SPOTLIGHT = 0x4610,
+    C3DS_DL_SHADOWED = 0x4630,
+    C3DS_N_CAMERA = 0x4700,
+    C3DS_MATERIAL = 0xAFFF,
+    C3DS_MAT_NAME = 0xA000,
+    C3DS_MAT_AMBIENT = 0xA010,
+    C3DS_MAT_DIFFUSE = 0xA020,
+    C3DS_MAT_SPECULAR = 0xA030,
+    C3DS_MAT_SHININESS = 0xA040,
+    C3DS_MAT_SHIN2PCT = 0xA041,
+    C3DS_MAT_TRANSPARENCY = 0xA050,
+    C3DS_MAT_TEXMAP = 0xA200,
+    C3DS_MAT_SPECMAP = 0xA204,
+    C3DS_MAT_OPACMAP = 0xA210,
+    C3DS_MAT_REFLMAP = 0xA220,
+    C3DS_MAT_BUMPMAP = 0xA230,
+    C3DS_MAT_MAPNAME = 0xA300,
+    C3DS_MAT_USCALE = 0xA354,
+    C3DS_MAT_VSCALE = 0xA356,
+    C3DS_KEYFRAMER = 0xB000,
+    C3DS_AMBIENT_NODE_TAG = 0xB001,
+    C3DS_SPOTLIGHT_NODE_TAG = 0xB007,
+    C3DS_KFSEG = 0xB008,
+    C3DS_KFCURTIME = 0xB009,
+    C3DS_KFHDR = 0xB00A,
+    C3DS_NODE_HDR = 0xB010,
+    C3DS_NODE_DUMMY = 0xB011,
+    C3DS_PIVOT = 0xB013,
+    C3DS_POS_TRACK_TAG = 0xB020,
+    C3DS_ROT_TRACK_TAG = 0xB021,
+    C3DS_SCL_TRACK_TAG = 0xB022,
+    C3DS_FOV_TRACK_TAG = 0xB023,
+    C3DS_ROLL_TRACK_TAG = 0xB024,
+    C3DS_COL_TRACK_TAG = 0xB025,
+    C3DS_MORPH_TRACK_TAG = 0xB026,
+    C3DS_HOT_TRACK_TAG = 0xB027,
+    C3DS_FALL_TRACK_TAG = 0xB028,
+};

@@ -1,0 +1,104 @@
+// sceneloader_3ds: reads a 3D Studio scene (the chunked .3ds format) from a file
+// or from a memory image into a vescene, in one forward pass over the chunk tree.
+//
+// Every read is bounded: by the chunk being read, by its parent and by the end of
+// the data. Damage to the chunk structure (a length below the 6-byte header, a
+// chunk running past its parent or the data, a cut-short file) fails the load with
+// one critical line naming the source; damage inside a chunk (counts larger than
+// the chunk holds, indices out of range, names without a terminator, records that
+// arrive before the thing they belong to) drops that piece with a warning line on
+// standard error and the load goes on.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+class vescene;
+struct vekey_node;
+
+struct chunk3ds_header {
+    uint16_t id;
+    uint32_t length; // counts the 6 header bytes, the chunk's data and its sub-chunks
+};
+
+constexpr uint8_t SCENE_SOURCE_FILE = 1;
+constexpr uint8_t SCENE_SOURCE_MEMORY = 2;
+
+class sceneloader_3ds {
+public:
+    vescene* scene;
+    const uint8_t* memory_base; // memory source only
+    FILE* file;                 // file source only
+    uint8_t source;             // SCENE_SOURCE_FILE or SCENE_SOURCE_MEMORY
+    int32_t offset;             // bytes consumed from the start of the data
+    int32_t main_end;           // length of the main chunk = end of the file's data
+    char name[256];             // the last name string read
+    int32_t name_length;        // bytes of that string including its NUL
+    int32_t node_counter;       // ids of keyframer nodes in header order
+    chunk3ds_header current;
+    chunk3ds_header previous;
+    uint16_t node_type;
+    // Bounds and failure state.
+    int64_t data_size;          // bytes the source holds
+    bool failed;
+    char source_name[256];      // the path, or "memory image"
+
+    sceneloader_3ds();
+    virtual ~sceneloader_3ds();
+
+    virtual bool load_file(vescene* scene, const char* path);
+    // Kept for the interface's shape; loads nothing.
+    virtual bool load_member(vescene* scene, const char* archive, const char* member);
+    // The image holds size bytes; nothing past them is read.
+    virtual bool load_stream(vescene* scene, const void* bytes, size_t size);
+
+    // Name of a chunk id for the log lines, "CHUNK3DS_..."; null for ids outside the table.
+    static const char* chunk_name(uint16_t id);
+    static int chunk_name_count();
+
+private:
+    bool walk();
+
+    // Byte readers: each advances the offset; past the end of the data they read 0 and fail the load.
+    bool read_raw(void* dst, uint32_t n);
+    uint8_t read_u8();
+    uint16_t read_u16();
+    void read_u16_array(uint16_t* dst, int n);
+    uint32_t read_u32();
+    float read_float();
+    void read_float_array(float* dst, int n);
+    // Bytes up to and including the first NUL, never past limit; false when no NUL came.
+    bool read_name(int64_t limit);
+    bool read_header();
+    void skip();
+    void seek_to(int64_t target);
+    void log_known();
+    void log_unknown();
+    void read_key_params(uint16_t flags, float* t, float* c, float* b, float* et, float* ef);
+
+    // Validation.
+    bool check_chunk(int64_t parent_end);
+    bool enter(int64_t parent_end);
+    bool enter_subchunk(int64_t chunk_end, int64_t* sub_end);
+    bool need(int64_t bytes, int64_t chunk_end);
+    void fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void warn(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void finish_reader(int64_t parent_end);
+    bool next_child(int64_t chunk_end, int64_t parent_end);
+
+    // Readers: entered with the first child's header read; they handle chunks until
+    // the parent's bytes (ending at parent_end) are used up.
+    void read_editor(int64_t parent_end);
+    void read_object_block(int64_t parent_end);
+    void read_tri_mesh(int64_t parent_end);
+    void read_material(int64_t parent_end);
+    void read_keyframer(int64_t parent_end);
+    void read_node(int64_t parent_end);
+    void read_track(int64_t chunk_end);
+    void link_node(vekey_node* node, const char* link_name);
+};
+
+// Loads a scene by file name, choosing the loader by extension: "3ds" (exactly) loads
+// through sceneloader_3ds, any other extension succeeds without loading, a name
+// without '.' fails without a message.
+bool sceneload_file(vescene* scene, const char* path);

@@ -1,0 +1,204 @@
+// Scene drawing: camera-space transform, facing test, lighting with the ambient
+// colour and directional lights, near clip, projection and the mesh's render mode.
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "render/clip.h"
+#include "render/context.h"
+#include "render/modes.h"
+#include "render/polygon.h"
+#include "scene/vescene.h"
+
+namespace {
+inline vector3d sub(const vector3d& a, const vector3d& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline vector3d cross(const vector3d& a, const vector3d& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float dot(const vector3d& a, const vector3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// Float to channel: truncation toward zero, capped at 255.
+inline int32_t channel(float c)
+{
+    int32_t v = static_cast<int32_t>(c);
+    return v > 255 ? 255 : v;
+}
+} // namespace
+
+void vescene::calc_normals()
+{
+    for (scene_mesh* m = mesh_head; m != nullptr; m = m->next) {
+        std::printf("Calculating normals for %s [%i faces %i vertices]...\n", m->name, m->face_count,
+                    m->vertex_count);
+        for (int i = 0; i < m->face_count; ++i) {
+            scene_face& f = m->faces[i];
+            if (f.a >= m->vertex_count || f.b >= m->vertex_count || f.c >= m->vertex_count) {
+                f.normal.set(0, 0, 0);
+                continue;
+            }
+            const vector3d& va = m->vertices[f.a];
+            f.normal = cross(sub(m->vertices[f.b], va), sub(m->vertices[f.c], va));
+            f.normal.normalize(); // a zero-length normal stays (0, 0, 0)
+        }
+        // Vertex normal: the mean of the normals of the faces that use it, not renormalised.
+        std::vector<int> uses(static_cast<size_t>(m->vertex_count), 0);
+        for (int i = 0; i < m->vertex_count; ++i)
+            m->normals[i].set(0, 0, 0);
+        for (int i = 0; i < m->face_count; ++i) {
+            const scene_face& f = m->faces[i];
+            if (f.a >= m->vertex_count || f.b >= m->vertex_count || f.c >= m->vertex_count)
+                continue;
+            for (unsigned short k : {f.a, f.b, f.c}) {
+                vector3d& n = m->normals[k];
+                n.set(n.x + f.normal.x, n.y + f.normal.y, n.z + f.normal.z);
+                ++uses[k];
+            }
+        }
+        for (int i = 0; i < m->vertex_count; ++i)
+            if (uses[static_cast<size_t>(i)] > 0) {
+                float c = static_cast<float>(uses[static_cast<size_t>(i)]);
+                vector3d& n = m->normals[i];
+                n.set(n.x / c, n.y / c, n.z / c);
+            }
+    }
+}
+
+void vescene::render(uint32_t* pixels)
+{
+    if (active_camera == nullptr)
+        return; // no camera chosen: nothing to look through
+    const matrix& view = active_camera->view;
+    // Every vertex into camera space once; faces share them.
+    for (scene_mesh* m = mesh_head; m != nullptr; m = m->next)
+        for (int i = 0; i < m->vertex_count; ++i) {
+            const vector3d& v = m->vertices[i];
+            m->view_vertices[i] = view.transform(vector3d(v.x + m->position.x, v.y + m->position.y,
+                                                          v.z + m->position.z));
+        }
+    // A light shines from its position towards the origin, as a directional light.
+    for (light_cursor = light_head; light_cursor != nullptr; light_cursor = light_cursor->next) {
+        light_cursor->direction = light_cursor->anim_position;
+        light_cursor->direction.normalize();
+    }
+    for (mesh_cursor = mesh_head; mesh_cursor != nullptr; mesh_cursor = mesh_cursor->next)
+        draw_mesh(pixels);
+}
+
+void vescene::draw_mesh(uint32_t* pixels)
+{
+    scene_mesh* m = mesh_cursor;
+    if (m == nullptr || active_camera == nullptr || m->face_count == 0)
+        return;
+    // A textured mesh with nothing to take a texture from draws flat, depth-tested and blended.
+    if ((m->render_mode & RENDER_TEXTURE) && m->faces[0].material == nullptr && m->material == nullptr)
+        m->render_slot = render_find_mode(0x64);
+
+    const bool per_vertex = (m->render_mode & RENDER_VERTEX_COLOR) != 0;
+    const bool textured = (m->render_mode & RENDER_TEXTURE) != 0;
+    const float sx = active_camera->scale_x, sy = active_camera->scale_y;
+    const float hw = static_cast<float>(render_ctx.half_width), hh = static_cast<float>(render_ctx.half_height);
+
+    render_polygon poly{};
+    for (int i = 0; i < m->face_count; ++i) {
+        const scene_face& face = m->faces[i];
+        const unsigned short idx[3] = {face.a, face.b, face.c};
+        if (idx[0] >= m->vertex_count || idx[1] >= m->vertex_count || idx[2] >= m->vertex_count)
+            continue;
+        for (int k = 0; k < 3; ++k)
+            poly.vertices[k].position = m->view_vertices[idx[k]];
+        poly.count = 3;
+
+        // Facing test on a projected copy (|z|): clockwise on screen is culled.
+        vector3d s[3];
+        for (int k = 0; k < 3; ++k) {
+            const vector3d& p = poly.vertices[k].position;
+            float az = std::fabs(p.z);
+            s[k].set(p.x * sx / az + hw, p.y * sy / az + hh, p.z);
+        }
+        if (!vector3d_ccw(&s[0], &s[1], &s[2]))
+            continue;
+
+        const scene_material* mat = face.material != nullptr ? face.material : m->material;
+        const bool from_material = use_materials && mat != nullptr;
+
+        // Base colour: the material's ambient under the scene's ambient, else the ambient alone.
+        float base[3];
+        poly.alpha = 256;
+        if (from_material) {
+            for (int c = 0; c < 3; ++c)
+                base[c] = static_cast<float>(mat->ambient[c]) * ambient[c];
+            poly.alpha = mat->alpha;
+        } else {
+            for (int c = 0; c < 3; ++c)
+                base[c] = ambient[c] * 255.0f;
+        }
+        float face_col[3] = {base[0], base[1], base[2]};
+        float vert_col[3][3];
+        for (int k = 0; k < 3; ++k)
+            for (int c = 0; c < 3; ++c)
+                vert_col[k][c] = base[c];
+
+        // Lights: |L . n| lights both sides of a face alike.
+        if (use_lights) {
+            for (const scene_light* l = light_head; l != nullptr; l = l->next) {
+                const float* lc = l->anim_color;
+                if (!per_vertex) {
+                    float d = std::fabs(dot(l->direction, face.normal));
+                    if (d != 0.0f)
+                        for (int c = 0; c < 3; ++c)
+                            face_col[c] += from_material ? static_cast<float>(mat->diffuse[c]) * lc[c] * d
+                                                         : d * lc[c] * 255.0f;
+                } else {
+                    for (int k = 0; k < 3; ++k) {
+                        float d = std::fabs(dot(l->direction, m->normals[idx[k]]));
+                        for (int c = 0; c < 3; ++c)
+                            vert_col[k][c] += from_material ? static_cast<float>(mat->diffuse[c]) * lc[c] * d
+                                                            : d * lc[c] * 255.0f;
+                    }
+                }
+            }
+        }
+        if (per_vertex)
+            for (int k = 0; k < 3; ++k)
+                for (int c = 0; c < 3; ++c)
+                    if (vert_col[k][c] > 255.0f)
+                        vert_col[k][c] = 255.0f;
+
+        // Texture coordinates: texels of the material's texture map, or a fixed 10, 10.
+        if (!textured) {
+            for (int k = 0; k < 3; ++k) {
+                poly.vertices[k].u = 10.0f;
+                poly.vertices[k].v = 10.0f;
+            }
+        } else if (mat != nullptr && mat->has_map[MAP_TEXTURE]) {
+            const scene_map& map = mat->maps[MAP_TEXTURE];
+            poly.texture = map.pixels;
+            poly.texture_width = map.width;
+            poly.texture_height = map.height;
+            for (int k = 0; k < 3; ++k) {
+                poly.vertices[k].u = static_cast<float>(map.width) * m->uv[2 * idx[k]];
+                poly.vertices[k].v = static_cast<float>(map.height) * m->uv[2 * idx[k] + 1];
+            }
+        }
+
+        poly.r = channel(face_col[0]);
+        poly.g = channel(face_col[1]);
+        poly.b = channel(face_col[2]);
+        for (int k = 0; k < 3; ++k) {
+            poly.vertices[k].r = static_cast<int32_t>(vert_col[k][0]);
+            poly.vertices[k].g = static_cast<int32_t>(vert_col[k][1]);
+            poly.vertices[k].b = static_cast<int32_t>(vert_col[k][2]);
+        }
+
+        // Cut at the near plane, then project with the signed depth (z < 0 in front),
+        // the point reflection of the facing projection: the winding is the same.
+        poly_clip_near(&poly);
+        for (int k = 0; k < poly.count; ++k) {
+            vector3d& p = poly.vertices[k].position;
+            p.x = p.x * sx / p.z + hw;
+            p.y = p.y * sy / p.z + hh;
+        }
+        render_draw_poly(pixels, &poly, m->render_slot);
+    }
+}

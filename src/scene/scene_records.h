@@ -1,0 +1,134 @@
+// The records a scene is made of: meshes and their faces, cameras, lights and
+// materials. Plain structs with public fields in a fixed order; the 3DS loader
+// fills them through the setters below, the drawing reads them every frame.
+#pragma once
+#include <cstdint>
+
+#include "math/matrix.h"
+#include "math/vector3d.h"
+
+constexpr int SCENE_NAME_SIZE = 256; // 255 characters and the NUL
+
+// Copies at most SCENE_NAME_SIZE - 1 characters and always terminates.
+void scene_copy_name(char* dst, const char* src);
+
+struct scene_material;
+
+struct scene_face {
+    unsigned short a, b, c;   // indices into the mesh's vertex arrays
+    scene_material* material; // null unless the file assigns one
+    vector3d normal;          // object space, unit length (or zero)
+};
+
+struct scene_mesh {
+    char name[SCENE_NAME_SIZE];
+    vector3d* vertices;      // object space, as loaded
+    vector3d* view_vertices; // camera space, rewritten for every drawn frame
+    vector3d* normals;       // per-vertex normals
+    float* uv;               // u, v per vertex
+    scene_face* faces;
+    scene_mesh* next;
+    scene_material* material; // for faces that name none; nothing sets it
+    int32_t vertex_count;
+    vector3d bbox_max, bbox_min;
+    int32_t face_count;
+    vector3d position;        // world offset, written by the object node's position track
+    int32_t render_slot;      // render_find_mode(render_mode)
+    uint32_t render_mode;
+    // Room in the arrays: the adds never write past what was allocated.
+    int32_t vertex_capacity;
+    int32_t face_capacity;
+
+    scene_mesh();
+    ~scene_mesh();
+    scene_mesh(const scene_mesh&) = delete;
+    scene_mesh& operator=(const scene_mesh&) = delete;
+
+    // The four per-vertex arrays of count elements, all zero. Replaces earlier ones.
+    void alloc_vertices(int count);
+    // The face array of count records. Replaces an earlier one.
+    void alloc_faces(int count);
+    void add_vertex(float x, float y, float z);
+    void add_face(unsigned short a, unsigned short b, unsigned short c, unsigned short flags);
+    void set_uv(int index, float u, float v);
+    void set_face_material(scene_material* m, int face);
+    void set_render_mode(unsigned flags);
+};
+
+struct scene_camera {
+    char name[SCENE_NAME_SIZE];
+    vector3d position, target; // from the file
+    float bank;                // roll in degrees, from the file
+    float lens;                // focal length in millimetres
+    matrix view, view_copy;    // built by update()
+    vector3d eye, look_at;     // animated position and target
+    float fov;                 // degrees, from the field-of-view track
+    float roll;                // degrees, from the roll track
+    float scale_x, scale_y;    // projection scales
+    float aspect;              // height / width
+    int32_t width, height, half_width, half_height;
+    scene_camera* next;
+
+    scene_camera();
+    void set_width(int w);
+    void set_height(int h);
+    // View matrix, roll and projection scales from eye, look_at, roll and fov.
+    void update();
+};
+
+struct scene_light {
+    char name[SCENE_NAME_SIZE];
+    vector3d position;   // from the file (not swapped)
+    vector3d direction;  // normalised animated position, refreshed by vescene::render
+    uint32_t spot;       // 1 for a spotlight
+    float spot_target[3];
+    float hotspot, falloff; // degrees, from the file
+    float color[3];         // r, g, b in 0..1, from the file
+    uint8_t cast_shadows;
+    vector3d anim_position, anim_target;
+    float anim_color[3];
+    float anim_hotspot, anim_falloff;
+    scene_light* next;
+
+    scene_light();
+    void set_target(float x, float y, float z);
+    void set_hotspot(float h);
+    void set_falloff(float f);
+    void set_color(float r, float g, float b);
+    void set_shadow(bool on);
+};
+
+struct scene_map {
+    char file[SCENE_NAME_SIZE];
+    int32_t percent;
+    uint32_t* pixels; // 0x00RRGGBB; nothing in the library attaches an image
+    int32_t width, height;
+};
+
+enum scene_map_slot { MAP_TEXTURE = 0, MAP_SPECULAR, MAP_OPACITY, MAP_REFLECTION, MAP_BUMP, MAP_SLOTS };
+
+struct scene_material {
+    char name[SCENE_NAME_SIZE];
+    int32_t ambient[3];  // 0..255
+    int32_t diffuse[3];
+    int32_t specular[3];
+    int32_t shininess;   // percentage
+    int32_t alpha;       // 255 - transparency * 2.5
+    scene_map maps[MAP_SLOTS];
+    uint8_t has_map[MAP_SLOTS];
+    scene_material* next;
+
+    scene_material();
+    void set_ambient(int r, int g, int b);
+    void set_diffuse(int r, int g, int b);
+    void set_specular(int r, int g, int b);
+    void set_shininess(int s);
+    void set_transparency(int percent);
+    void set_texmap(const char* name, int percent);
+    void set_specmap(const char* name, int percent);
+    void set_opacmap(const char* name, int percent);
+    void set_reflmap(const char* name, int percent);
+    void set_bumpmap(const char* name, int percent);
+    // Preparation before drawing; there is nothing to do yet.
+    bool prepare();
+};
