@@ -342,10 +342,8 @@ bool convert(avi_getframe* g, const AVFrame* f)
 
 PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM s, const BITMAPINFOHEADER* wanted)
 {
-    if (s == nullptr) {
-        set_error("%s", "no stream to decode");
+    if (s == nullptr) // the failure to open the stream has said why
         return nullptr;
-    }
     if (wanted != nullptr && (wanted->biBitCount != 24 || wanted->biCompression != 0 ||
                               wanted->biWidth != s->width || wanted->biHeight != s->height)) {
         set_error("%s", "only 24-bit uncompressed frames of the stream's size are offered");
