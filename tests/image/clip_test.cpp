@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -238,6 +240,40 @@ TEST_F(ClipTest, CutFileNeverCrashes)
         clip_close();
         gtex_release(img);
     }
+}
+
+// The bitmap step on its own: the fast form equals the scalar reference bit
+// for bit, and the reference equals the rule, for sizes around the 8-pixel steps.
+TEST(ClipBitmap, FastFormEqualsTheReference)
+{
+    std::srand(7);
+    for (int c = 0; c < 200; ++c) {
+        const int w = 1 + std::rand() % 37, h = 1 + std::rand() % 5, colours = std::rand() % 3;
+        std::vector<uint8_t> dib(40 + colours * 4 + w * h * 3);
+        BITMAPINFOHEADER hd{40, w, h, 1, 24, 0, uint32_t(w * h * 3), 0, 0, uint32_t(colours), 0};
+        std::memcpy(dib.data(), &hd, sizeof hd);
+        for (size_t i = 40; i < dib.size(); ++i)
+            dib[i] = static_cast<uint8_t>(std::rand());
+        const int count = std::max(1, w * h + std::rand() % 11 - 5);
+        gtex fast = gtex_create(count, 1, 0xDEADBEEF), ref = gtex_create(count, 1, 0xDEADBEEF);
+        ASSERT_TRUE(clip_copy_bitmap(fast, dib.data()));
+        ASSERT_TRUE(clip_copy_bitmap_scalar(ref, dib.data()));
+        ASSERT_TRUE(images_equal(fast.pixels, ref.pixels, count, 1, "clip_bitmap_" + std::to_string(c)));
+        const uint8_t* px = dib.data() + 40 + colours * 4;
+        for (int k = 0; k < std::min(count, w * h); ++k)
+            ASSERT_EQ(ref.pixels[count - 1 - k], uint32_t(px[k * 3 + 2]) << 16 | uint32_t(px[k * 3 + 1]) << 8 | px[k * 3]);
+        for (int i = 0; i < count - w * h; ++i)
+            ASSERT_EQ(ref.pixels[i], 0xDEADBEEFu);
+        gtex_release(fast);
+        gtex_release(ref);
+    }
+    BITMAPINFOHEADER hd32{40, 1, 1, 1, 32, 0, 4, 0, 0, 0, 0};
+    uint8_t dib32[44] = {};
+    std::memcpy(dib32, &hd32, sizeof hd32);
+    gtex g = gtex_create(1, 1, 5);
+    EXPECT_FALSE(clip_copy_bitmap(g, dib32));
+    EXPECT_EQ(g.pixels[0], 5u);
+    gtex_release(g);
 }
 
 } // namespace
