@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -195,6 +196,39 @@ TEST_F(ObjectDraw, DotsPlainAndLit)
     object_draw_dots(frame.data(), *o);
     EXPECT_EQ(at(20, 10), 0x00FF00FFu);
     EXPECT_EQ(at(10, 40), 0x00800080u);
+}
+
+} // namespace
+
+namespace {
+
+// Points next to the eye project to huge or non-finite positions; every drawer
+// stays inside the buffer and finishes.
+TEST_F(ObjectDraw, FarAndNonFinitePositionsAreSafe)
+{
+    const float huge = 1e30f, nan = std::numeric_limits<float>::quiet_NaN();
+    add_face(-huge, 10, huge, 20, 10, huge, -100);
+    add_face(nan, 10, 20, nan, 10, 20, -100);
+    add_face(-3e9f, -3e9f, 3e9f, 5, 100, 3e9f, -100);
+    add_face(1e5f, -1e5f, -1e5f, 1e5f, 7e4f, 9e4f, -100);
+    std::vector<uint32_t> tex(256 * 256, 0x00FF00FF);
+    for (int f = 0; f < o->face_count; ++f)
+        o->work_normals[f][2] = 256;
+    o->light_dir[2] = 1;
+    o->fill_colour[0] = o->wire_colour[0] = o->dot_colour[0] = 255;
+    object_sort_faces(*o);
+    object_draw_flat(frame.data(), *o, 0);
+    object_draw_textured(frame.data(), *o, tex.data());
+    object_draw_wire(frame.data(), *o);
+    object_draw_wire_aa(frame.data(), *o);
+    object_draw_dots(frame.data(), *o);
+    gtex dest{frame.data(), frame.data(), W, H, W * H, W * H * 4};
+    object_sort_points(*o);
+    object_draw_sprites(dest, dest, *o); // a sprite as large as the frame
+    set_line_clip(0, 511, 287, 0);
+    draw_line_aa_clipped(frame.data(), -huge, -huge, huge, huge, 255, 255, 255);
+    draw_line_aa_clipped(frame.data(), nan, 0, 100, 100, 255, 255, 255);
+    SUCCEED();
 }
 
 } // namespace
