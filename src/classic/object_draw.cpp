@@ -1,5 +1,6 @@
 #include "classic/object_draw.h"
 
+#include "classic/facing.h"
 #include "classic/primitives.h"
 #include "classic/trunc.h"
 
@@ -31,11 +32,9 @@ point screen_point(const object3d& o, int i, float add_x = 0.0f)
     return {trunc_i32(s.x + add_x), trunc_i32(s.y)};
 }
 
-// (ya - yc)(xb - xa) - (yb - ya)(xa - xc) < 0, in 64 bits so far-off points cannot wrap.
 bool front_facing(point a, point b, point c)
 {
-    int64_t d = (int64_t{a.y} - c.y) * (int64_t{b.x} - a.x) - (int64_t{b.y} - a.y) * (int64_t{a.x} - c.x);
-    return d < 0;
+    return front_facing_int(a.x, a.y, b.x, b.y, c.x, c.y);
 }
 
 // The same test on float positions, the result truncated toward zero.

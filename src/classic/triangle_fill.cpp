@@ -20,6 +20,15 @@
 
 namespace {
 
+// Truncating division with a positive divisor; in 32 bits whenever both values
+// fit, which gives the same quotient at a fraction of the cost of a 64-bit divide.
+inline int64_t divide(int64_t a, int64_t b)
+{
+    if (a == static_cast<int32_t>(a) && b == static_cast<int32_t>(b))
+        return static_cast<int32_t>(a) / static_cast<int32_t>(b);
+    return a / b;
+}
+
 struct corner {
     int64_t x, y, u, v;
 };
@@ -34,9 +43,9 @@ struct edge {
         x = s.x * 65536;
         u = s.u * 65536;
         v = s.v * 65536;
-        dx = h ? (e.x - s.x) * 65536 / h : 0;
-        du = textured && h ? (e.u - s.u) * 65536 / h : 0;
-        dv = textured && h ? (e.v - s.v) * 65536 / h : 0;
+        dx = h ? divide((e.x - s.x) * 65536, h) : 0;
+        du = textured && h ? divide((e.u - s.u) * 65536, h) : 0;
+        dv = textured && h ? divide((e.v - s.v) * 65536, h) : 0;
     }
 
     void advance(int64_t rows)
@@ -50,7 +59,7 @@ struct edge {
 constexpr int64_t FIRST_ROW = 1, END_ROW = 288, FIRST_COL = 1, END_COL = 512;
 
 template <bool Textured>
-void fill_span(uint32_t* row, const uint32_t* texture, const edge& a, const edge& b, uint32_t colour)
+[[gnu::always_inline]] inline void fill_span(uint32_t* row, const uint32_t* texture, const edge& a, const edge& b, uint32_t colour)
 {
     const bool a_left = a.x < b.x;
     const edge& l = a_left ? a : b;
@@ -63,8 +72,8 @@ void fill_span(uint32_t* row, const uint32_t* texture, const edge& a, const edge
         const int64_t width = xr - xl;
         // Steps per pixel; the texel uses bits 16..23 only, so u and v run in 32-bit
         // wrapping arithmetic, which keeps those bits whatever the span's length.
-        const uint32_t du = static_cast<uint32_t>((r.u - l.u) / width);
-        const uint32_t dv = static_cast<uint32_t>((r.v - l.v) / width);
+        const uint32_t du = static_cast<uint32_t>(divide(r.u - l.u, width));
+        const uint32_t dv = static_cast<uint32_t>(divide(r.v - l.v, width));
         uint32_t u = static_cast<uint32_t>(l.u) + du * static_cast<uint32_t>(xs - xl);
         uint32_t v = static_cast<uint32_t>(l.v) + dv * static_cast<uint32_t>(xs - xl);
         for (int64_t x = xs; x < xe; ++x) {
@@ -75,13 +84,14 @@ void fill_span(uint32_t* row, const uint32_t* texture, const edge& a, const edge
         }
     } else {
         (void)texture;
-        std::fill(row + xs, row + xe, colour);
+        for (int64_t x = xs; x < xe; ++x)
+            row[x] = colour;
     }
 }
 
 // Rows [y_top, y_end) between edges a and b, both valid at row y_top.
 template <bool Textured>
-void fill_part(uint32_t* pixels, const uint32_t* texture, edge a, edge b, int64_t y_top,
+[[gnu::always_inline]] inline void fill_part(uint32_t* pixels, const uint32_t* texture, edge a, edge b, int64_t y_top,
                int64_t y_end, uint32_t colour)
 {
     int64_t y = std::max(y_top, FIRST_ROW);

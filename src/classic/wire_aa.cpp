@@ -1,4 +1,5 @@
 // object_draw_wire_aa: the wire-frame drawer with the anti-aliased line.
+#include "classic/facing.h"
 #include "classic/line_aa.h"
 #include "classic/object_draw.h"
 #include "classic/trunc.h"
@@ -10,7 +11,7 @@ void object_draw_wire_aa(uint32_t* pixels, const object3d& o)
         const object_face& face = o.faces[f];
         const object_vertex &sa = o.screen_vertices[face.a], &sb = o.screen_vertices[face.b],
                             &sc = o.screen_vertices[face.c];
-        const int64_t xa = trunc_i32(sa.x), ya = trunc_i32(sa.y), xb = trunc_i32(sb.x),
+        const int32_t xa = trunc_i32(sa.x), ya = trunc_i32(sa.y), xb = trunc_i32(sb.x),
                       yb = trunc_i32(sb.y), xc = trunc_i32(sc.x), yc = trunc_i32(sc.y);
         int r = o.wire_colour[0], g = o.wire_colour[1], b = o.wire_colour[2];
         if (o.wire_lit == 1) {
@@ -19,8 +20,7 @@ void object_draw_wire_aa(uint32_t* pixels, const object3d& o)
             g = trunc_i32(g * i);
             b = trunc_i32(b * i);
         }
-        // front-facing test in integers (64 bits: far-off points cannot wrap)
-        if ((ya - yc) * (xb - xa) - (yb - ya) * (xa - xc) >= 0 || !face.visible)
+        if (!front_facing_int(xa, ya, xb, yb, xc, yc) || !face.visible)
             continue;
         const float fa[2] = {static_cast<float>(xa), static_cast<float>(ya)};
         const float fb[2] = {static_cast<float>(xb), static_cast<float>(yb)};

@@ -28,6 +28,11 @@ int run_show(const demo_options& options, const show& show, frame_script& script
     part_state state{};
     if (!show.load(state))
         return 0;
+    // A show that leaves its console view or work image to the frame gets black ones.
+    if (state.screen.pixels == nullptr)
+        state.screen = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
+    if (state.work.pixels == nullptr)
+        state.work = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
 
     // Start-up 3 to 5: the first music, the clip clock's reference, the demo clock.
     music_player player;
@@ -38,7 +43,7 @@ int run_show(const demo_options& options, const show& show, frame_script& script
         show.start_clip_clock();
     timer_start();
 
-    frame_io io{console, surface, &script};
+    frame_io io{console, surface, &script, nullptr};
     for (int32_t i = 0; i < show.part_count; ++i) {
         const part& p = show.parts[i];
         switch (p.before) {

@@ -17,12 +17,13 @@ struct demo_options {
     std::vector<double> dump_at;      // --dump-at
     std::string dump_dir = ".";       // --dump-dir
 
-    // Still to come on the command line; the entry routine already reads these.
+    // Options still to come on the command line (not parsed yet).
     double start = 0;              // --start SECONDS: where the show begins
-    bool keep_console_after_show = false; // set when the run starts past the end of the show,
-                                          // so parts three to six are seen
     bool hash = false;             // --hash
     std::string capture;           // --capture FILE
+    // Read by the entry routine: the end of the show leaves the console open, so
+    // parts three to six are seen. Meant to be set by --start at or past 276.46.
+    bool keep_console_after_show = false;
 };
 
 // What demo_parse_options asks of its caller.

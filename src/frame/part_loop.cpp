@@ -40,6 +40,8 @@ part_exit part_run(const part& p, part_state& state, frame_io& io)
         io.console.update();
         if (io.script)
             script_dump(*io.script, io.console, t);
+        if (io.on_shown)
+            io.on_shown(io.console, t);
         state.frames += 1;
 
         timer_update();

@@ -21,6 +21,9 @@ struct frame_io {
     ptc::console& console;
     ptc::surface& surface;
     frame_script* script; // scripted keys and dumps; may be null
+    // Called after each frame is shown, with the console and the frame's time
+    // (frame hashes, capture); may be null.
+    void (*on_shown)(const ptc::console& console, float t) = nullptr;
 };
 
 enum class part_exit { next_part, quit };

@@ -3,6 +3,9 @@
 #include "platform/system.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 PAVISTREAM clip_stream = nullptr;
 PGETFRAME clip_decoder = nullptr;
@@ -49,16 +52,17 @@ gtex clip_open(const char* path)
     return image;
 }
 
-bool clip_frame(gtex dst, int frame)
+namespace {
+
+// Source pixel k (3 bytes B, G, R) to destination pixel count - 1 - k. The
+// SSE2 form does eight pixels per step and must give the scalar form's bits.
+template <bool Simd>
+bool copy_bitmap(gtex dst, const void* bitmap)
 {
-    if (clip_decoder == nullptr || frame < 0 || frame >= clip_frame_total || dst.count <= 0)
-        return false;
-    const uint8_t* dib = static_cast<const uint8_t*>(AVIStreamGetFrame(clip_decoder, frame));
-    if (dib == nullptr)
-        return false;
+    const uint8_t* dib = static_cast<const uint8_t*>(bitmap);
     BITMAPINFOHEADER header;
     std::memcpy(&header, dib, sizeof header);
-    if (header.biBitCount != 24 || header.biWidth <= 0 || header.biHeight <= 0)
+    if (header.biBitCount != 24 || header.biWidth <= 0 || header.biHeight <= 0 || dst.count <= 0)
         return false;
     // Pixels follow the header and its colour table of biClrUsed 4-byte entries.
     const uint8_t* src = dib + header.biSize + size_t{header.biClrUsed} * 4;
@@ -66,9 +70,47 @@ bool clip_frame(gtex dst, int frame)
     if (n > dst.count)
         n = dst.count;
     uint32_t* d = dst.pixels + dst.count - 1;
-    for (int64_t k = 0; k < n; ++k, src += 3)
+    int64_t k = 0;
+#if defined(__SSE2__)
+    if constexpr (Simd) {
+        // Eight pixels are 24 bytes, three little-endian 64-bit words, each
+        // pixel 24 bits of them; they go out as two reversed groups of four.
+        for (; k + 8 <= n; k += 8, src += 24) {
+            uint64_t a, b, c;
+            std::memcpy(&a, src, 8);
+            std::memcpy(&b, src + 8, 8);
+            std::memcpy(&c, src + 16, 8);
+            const int p0 = static_cast<int>(a & 0xFFFFFFu);
+            const int p1 = static_cast<int>((a >> 24) & 0xFFFFFFu);
+            const int p2 = static_cast<int>((a >> 48 | b << 16) & 0xFFFFFFu);
+            const int p3 = static_cast<int>((b >> 8) & 0xFFFFFFu);
+            const int p4 = static_cast<int>((b >> 32) & 0xFFFFFFu);
+            const int p5 = static_cast<int>((b >> 56 | c << 8) & 0xFFFFFFu);
+            const int p6 = static_cast<int>((c >> 16) & 0xFFFFFFu);
+            const int p7 = static_cast<int>(c >> 40);
+            // _mm_set_epi32 takes the highest lane first: memory order p3 p2 p1 p0.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d - k - 3), _mm_set_epi32(p0, p1, p2, p3));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d - k - 7), _mm_set_epi32(p4, p5, p6, p7));
+        }
+    }
+#endif
+    for (; k < n; ++k, src += 3)
         d[-k] = uint32_t{src[2]} << 16 | uint32_t{src[1]} << 8 | src[0];
     return true;
+}
+
+} // namespace
+
+bool clip_copy_bitmap(gtex dst, const void* bitmap) { return copy_bitmap<true>(dst, bitmap); }
+
+bool clip_copy_bitmap_scalar(gtex dst, const void* bitmap) { return copy_bitmap<false>(dst, bitmap); }
+
+bool clip_frame(gtex dst, int frame)
+{
+    if (clip_decoder == nullptr || frame < 0 || frame >= clip_frame_total || dst.count <= 0)
+        return false;
+    const void* dib = AVIStreamGetFrame(clip_decoder, frame);
+    return dib != nullptr && clip_copy_bitmap(dst, dib);
 }
 
 void clip_close()

@@ -29,6 +29,13 @@ gtex clip_open(const char* path);
 // decoded leaves dst untouched and returns false.
 bool clip_frame(gtex dst, int frame);
 
+// The pixel step of clip_frame: a packed 24-bit bitmap (header, colour table
+// of biClrUsed entries, rows without padding) into dst, reversed as above,
+// at most dst's pixel count. False for a bitmap of another depth.
+bool clip_copy_bitmap(gtex dst, const void* bitmap);
+// The plain one-pixel-at-a-time form, the reference of the one above.
+bool clip_copy_bitmap_scalar(gtex dst, const void* bitmap);
+
 // Closes the decoder and the stream and shuts the library down. Safe to call
 // again, or without an open clip.
 void clip_close();

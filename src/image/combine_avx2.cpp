@@ -32,6 +32,22 @@ struct avx2_ops {
     COMBINE_TARGET static v srl32_24(v a) { return _mm256_srli_epi32(a, 24); }
     COMBINE_TARGET static v sll32_16(v a) { return _mm256_slli_epi32(a, 16); }
     COMBINE_TARGET static v sll32_24(v a) { return _mm256_slli_epi32(a, 24); }
+    COMBINE_TARGET static v subsat8(v a, v b) { return _mm256_subs_epu8(a, b); }
+    COMBINE_TARGET static v avg8(v a, v b) { return _mm256_avg_epu8(a, b); }
+    COMBINE_TARGET static v mulhi16(v a, v b) { return _mm256_mulhi_epi16(a, b); }
+    COMBINE_TARGET static v sll16_7(v a) { return _mm256_slli_epi16(a, 7); }
+    static constexpr bool has_maddubs = true;
+    COMBINE_TARGET static v maddubs(v a, v b) { return _mm256_maddubs_epi16(a, b); }
+    COMBINE_TARGET static v unpacklo8(v a, v b) { return _mm256_unpacklo_epi8(a, b); }
+    COMBINE_TARGET static v unpackhi8(v a, v b) { return _mm256_unpackhi_epi8(a, b); }
+    COMBINE_TARGET static v packus16(v a, v b) { return _mm256_packus_epi16(a, b); }
+    // The top byte of each pixel into the low byte of both its 16-bit lanes.
+    COMBINE_TARGET static v alpha16(v a)
+    {
+        const v m = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1,
+                                     3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+        return _mm256_shuffle_epi8(a, m);
+    }
     COMBINE_TARGET static v eq32(v a, v b) { return _mm256_cmpeq_epi32(a, b); }
     COMBINE_TARGET static __m128i shift_count(int k) { return _mm_cvtsi32_si128(k); }
     COMBINE_TARGET static v sra16(v a, __m128i k) { return _mm256_sra_epi16(a, k); }

@@ -31,6 +31,21 @@ struct sse2_ops {
     static v srl32_24(v a) { return _mm_srli_epi32(a, 24); }
     static v sll32_16(v a) { return _mm_slli_epi32(a, 16); }
     static v sll32_24(v a) { return _mm_slli_epi32(a, 24); }
+    static v subsat8(v a, v b) { return _mm_subs_epu8(a, b); }
+    static v avg8(v a, v b) { return _mm_avg_epu8(a, b); }
+    static v mulhi16(v a, v b) { return _mm_mulhi_epi16(a, b); }
+    static v sll16_7(v a) { return _mm_slli_epi16(a, 7); }
+    static constexpr bool has_maddubs = false; // SSSE3, beyond the baseline
+    static v maddubs(v a, v) { return a; }
+    static v unpacklo8(v a, v) { return a; }
+    static v unpackhi8(v a, v) { return a; }
+    static v packus16(v a, v) { return a; }
+    // The top byte of each pixel into the low byte of both its 16-bit lanes.
+    static v alpha16(v a)
+    {
+        const v t = _mm_srli_epi32(a, 24);
+        return _mm_or_si128(t, _mm_slli_epi32(t, 16));
+    }
     static v eq32(v a, v b) { return _mm_cmpeq_epi32(a, b); }
     static __m128i shift_count(int k) { return _mm_cvtsi32_si128(k); }
     static v sra16(v a, __m128i k) { return _mm_sra_epi16(a, k); }

@@ -19,6 +19,7 @@ constexpr int64_t FORWARD_DECODE_LIMIT = 64;
 
 char last_error[256];
 int init_count = 0;
+int saved_log_level = -1;
 
 void set_error(const char* format, const char* detail)
 {
@@ -81,12 +82,25 @@ int32_t stream_length(const AVFormatContext* format, const AVStream* st, AVRatio
 
 } // namespace
 
-void AVIFileInit() { ++init_count; }
+// FFmpeg's own chatter (format guesses, codec warnings) would add lines of
+// its own to ours; while the library is up it only reports real errors,
+// unless someone has already chosen a level.
+
+void AVIFileInit()
+{
+    if (init_count++ == 0 && av_log_get_level() == AV_LOG_INFO) {
+        saved_log_level = AV_LOG_INFO;
+        av_log_set_level(AV_LOG_ERROR);
+    }
+}
 
 void AVIFileExit()
 {
-    if (init_count > 0)
-        --init_count;
+    if (init_count > 0 && --init_count == 0 && saved_log_level >= 0) {
+        if (av_log_get_level() == AV_LOG_ERROR)
+            av_log_set_level(saved_log_level);
+        saved_log_level = -1;
+    }
 }
 
 const char* avi_last_error() { return last_error; }
@@ -201,6 +215,7 @@ struct avi_getframe {
     std::vector<uint8_t> dib; // header + bottom-up rows
     int64_t dib_frame = -1;   // number of the decoded frame the bitmap shows
     int64_t dib_position = -1; // position last handed out
+    int32_t seeks = 0;
 };
 
 namespace {
@@ -254,6 +269,7 @@ void forget_frames(avi_getframe* g)
 
 bool seek_to(avi_getframe* g, int64_t number)
 {
+    ++g->seeks;
     const int rc = av_seek_frame(g->s->format, g->s->index, frame_timestamp(g, number), AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(g->decoder);
     forget_frames(g);
@@ -326,10 +342,8 @@ bool convert(avi_getframe* g, const AVFrame* f)
 
 PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM s, const BITMAPINFOHEADER* wanted)
 {
-    if (s == nullptr) {
-        set_error("%s", "no stream to decode");
+    if (s == nullptr) // the failure to open the stream has said why
         return nullptr;
-    }
     if (wanted != nullptr && (wanted->biBitCount != 24 || wanted->biCompression != 0 ||
                               wanted->biWidth != s->width || wanted->biHeight != s->height)) {
         set_error("%s", "only 24-bit uncompressed frames of the stream's size are offered");
@@ -409,6 +423,8 @@ const void* AVIStreamGetFrame(PGETFRAME g, int32_t position)
     g->dib_position = position;
     return g->dib.data();
 }
+
+int32_t avi_seek_count(PGETFRAME g) { return g ? g->seeks : 0; }
 
 int32_t AVIStreamGetFrameClose(PGETFRAME g)
 {

@@ -92,5 +92,8 @@ int32_t AVIStreamGetFrameClose(PGETFRAME frames);
 // Drops the caller's reference; the file closes when its decoder is closed too.
 int32_t AVIStreamRelease(PAVISTREAM stream);
 
+// Seeks the decoder has made so far (the forward order makes none).
+int32_t avi_seek_count(PGETFRAME frames);
+
 // Reason of the last failure ("cannot open: No such file or directory", ...).
 const char* avi_last_error();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -236,6 +237,11 @@ bool BASS_Init(int device, uint32_t, uint32_t, void*)
 {
     if (up)
         return true;
+    // A process that exits with music playing (a start-up loader, a report
+    // that cannot be written) stops the device and the decoders before the
+    // layer's own state is destroyed.
+    static bool exit_hook = std::atexit([] { BASS_Free(); }) == 0;
+    (void)exit_hook;
     {
         std::lock_guard<std::mutex> guard(lock);
         up = true;

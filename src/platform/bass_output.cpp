@@ -3,6 +3,7 @@
 #include "platform/bass.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 namespace {
 
@@ -19,6 +20,23 @@ void callback(void*, Uint8* stream, int bytes)
           static_cast<uint32_t>(bytes) / (BASS_CHANNELS * sizeof(int16_t)));
 }
 
+// ALSA writes its own complaints on standard error when there is no sound
+// card; the layer reports the failure itself, so ALSA is kept quiet. SDL loads
+// ALSA at run time: only an ALSA already loaded by SDL is touched.
+void alsa_quiet(const char*, int, const char*, int, const char*, ...) {}
+using alsa_handler = void (*)(const char*, int, const char*, int, const char*, ...);
+
+void quiet_alsa()
+{
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!alsa)
+        return;
+    using set_handler = int (*)(alsa_handler);
+    if (auto set = reinterpret_cast<set_handler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(alsa_quiet);
+    dlclose(alsa);
+}
+
 } // namespace
 
 bool bass_output_open(bass_mix_proc mix, const char** why)
@@ -29,6 +47,7 @@ bool bass_output_open(bass_mix_proc mix, const char** why)
         *why = "no audio system";
         return false;
     }
+    quiet_alsa();
     mixer = mix;
     SDL_AudioSpec want{};
     want.freq = BASS_RATE;

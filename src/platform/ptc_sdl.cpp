@@ -58,6 +58,7 @@ public:
         SDL_ShowWindow(window_);
         SDL_RaiseWindow(window_);
         system_set_windowed(true);
+        system_set_message_window(window_);
     }
 
     void close() override { release(); }
@@ -156,6 +157,7 @@ private:
 
     void release()
     {
+        system_set_message_window(nullptr);
         if (texture_ != nullptr)
             SDL_DestroyTexture(texture_);
         if (renderer_ != nullptr)

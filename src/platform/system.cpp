@@ -17,6 +17,7 @@ constexpr int64_t VIRTUAL_TICKS_PER_FRAME = 1000;
 int64_t virtual_frequency = 0; // 0: real clock
 int64_t virtual_frame = 0;
 bool windowed = false;
+SDL_Window* message_window = nullptr;
 
 int64_t monotonic_ns()
 {
@@ -74,7 +75,7 @@ int MessageBoxA(void*, const char* text, const char* caption, unsigned)
         text = "";
     if (caption == nullptr)
         caption = "Error";
-    if (windowed && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0)
+    if (windowed && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, message_window) == 0)
         return 1;
     std::fprintf(stderr, "%s: %s\n", caption, text);
     return 1;
@@ -97,3 +98,5 @@ void system_advance_frame() { ++virtual_frame; }
 int64_t system_virtual_frame() { return virtual_frame; }
 
 void system_set_windowed(bool on) { windowed = on; }
+
+void system_set_message_window(void* sdl_window) { message_window = static_cast<SDL_Window*>(sdl_window); }

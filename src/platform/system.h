@@ -13,7 +13,7 @@
 
 bool QueryPerformanceCounter(int64_t* count);
 bool QueryPerformanceFrequency(int64_t* frequency);
-// Milliseconds on the monotonic clock; wraps after about 49.7 days like the original.
+// Milliseconds on the monotonic clock, as an unsigned 32-bit count that wraps after about 49.7 days.
 uint32_t GetTickCount();
 void Sleep(uint32_t milliseconds);
 
@@ -32,3 +32,6 @@ void system_advance_frame();
 int64_t system_virtual_frame();
 // Lets the message box use a window (true once a window system is up).
 void system_set_windowed(bool windowed);
+// The window a message box belongs to (an SDL_Window*, or null), so that it is
+// not hidden behind a full-screen window.
+void system_set_message_window(void* sdl_window);

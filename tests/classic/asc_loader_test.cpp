@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -253,6 +255,38 @@ TEST(AscLoader, BadInputFailsWithFileAndReason)
         std::string message = object_load_error();
         EXPECT_EQ(message.rfind(path + ": ", 0), 0u) << c.label << ": " << message;
         EXPECT_NE(message.find(c.reason), std::string::npos) << c.label << ": " << message;
+    }
+}
+
+// Damaged copies of the cube (cut short, characters overwritten with digits, signs,
+// tag letters and blanks) either load within the record's limits or fail with a reason.
+TEST(AscLoader, DamagedFilesLoadSafelyOrFail)
+{
+    FILE* f = std::fopen(cube_path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string cube;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        cube.append(buf, n);
+    std::fclose(f);
+    const char alphabet[] = "0123456789-+.eABCXYZUV: \n\"F";
+    std::srand(99);
+    for (int k = 0; k < 300; ++k) {
+        std::string text = cube;
+        for (int m = std::rand() % 6; m >= 0; --m)
+            text[std::rand() % text.size()] = alphabet[std::rand() % (sizeof alphabet - 1)];
+        if (k % 3 == 0)
+            text.resize(std::rand() % text.size());
+        auto o = make_object();
+        if (object_load_asc(write_file("damaged.asc", text).c_str(), *o)) {
+            ASSERT_LE(o->vertex_count, OBJECT_MAX);
+            ASSERT_LE(o->face_count, OBJECT_MAX);
+            for (int i = 0; i < o->face_count; ++i)
+                ASSERT_LT(std::max({o->faces[i].a, o->faces[i].b, o->faces[i].c}), o->vertex_count);
+        } else {
+            ASSERT_NE(std::string(object_load_error()).find("damaged.asc: "), std::string::npos);
+        }
     }
 }
 

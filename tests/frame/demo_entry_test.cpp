@@ -1,6 +1,12 @@
-// The demo program end to end: the real binary in a temporary working
-// directory, headless on the virtual clock, without data files.
+// The entry routine: in process with a show of its own (hooks and order), and
+// the demo program end to end (the real binary in a temporary working
+// directory, headless on the virtual clock, without data files).
+#include "frame/demo_clock.h"
+#include "frame/demo_entry.h"
+#include "frame/time_marks.h"
+#include "platform/ptc.h"
 #include "platform/png_read.h"
+#include "platform/system.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +18,11 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct run_result {
-    int status;
-    std::string out, err;
-};
 
 std::string slurp(const fs::path& path)
 {
@@ -29,6 +31,116 @@ std::string slurp(const fs::path& path)
     s << in.rdbuf();
     return s.str();
 }
+
+// --- in process ----------------------------------------------------------------
+
+std::vector<std::string> events;
+bool load_result = true;
+
+bool test_load(part_state& state)
+{
+    events.push_back("load");
+    gtex_init_tables();
+    state.work = gtex_create(512, 288, 0x102030); // screen is left to the frame
+    return load_result;
+}
+void test_clip_clock() { events.push_back("clip clock"); }
+void test_clip_close() { events.push_back("clip close"); }
+template <int N>
+void test_draw(part_state& state, float)
+{
+    if (state.frames == 0)
+        events.push_back("part " + std::to_string(N));
+}
+
+const part test_parts[] = {
+    {"one", 0.5, test_draw<1>, part_entry::none, false},
+    {"two", 1.0, test_draw<2>, part_entry::change_of_music, false},
+    {"three", PART_UNTIL_KEY, test_draw<3>, part_entry::end_of_show, false},
+    {"four", PART_UNTIL_KEY, test_draw<4>, part_entry::none, true},
+};
+const show test_show = {test_parts, 4, test_load, test_clip_clock, test_clip_close};
+
+struct DemoEntryInProcessTest : ::testing::Test {
+    demo_options options;
+    fs::path home, dir;
+    void SetUp() override
+    {
+        // sync.txt goes to the working directory: a directory of the test's own.
+        std::string tmpl = ::testing::TempDir() + "demo-entry-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+        home = fs::current_path();
+        fs::current_path(dir);
+        events.clear();
+        load_result = true;
+        demo_time = previous_time = frame_delta = 0;
+        frame_count = 0;
+        time_mark_count = 0;
+        options.headless = true;
+        options.fps = 10;
+    }
+    void TearDown() override
+    {
+        system_set_virtual_fps(0);
+        fs::current_path(home);
+        fs::remove_all(dir);
+    }
+};
+
+TEST_F(DemoEntryInProcessTest, FailedLoadEndsAtOnceWithStatusZero)
+{
+    load_result = false;
+    EXPECT_EQ(WinMain(options, test_show), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"load"}));
+}
+
+TEST_F(DemoEntryInProcessTest, ShowEndsQuietlyAtTheClosedConsole)
+{
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(WinMain(options, test_show), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(events, (std::vector<std::string>{"load", "clip clock", "part 1", "part 2", "clip close"}));
+    EXPECT_FALSE(fs::exists("sync.txt"));
+}
+
+TEST_F(DemoEntryInProcessTest, KeptConsoleShowsThePartsAfterTheShowUntilAKey)
+{
+    options.keep_console_after_show = true;
+    options.keys = {{'N', 1.5, true}};
+    EXPECT_EQ(WinMain(options, test_show), 0);
+    // The key ends part three and, still pending, part four before its first
+    // frame; the shut-down closes the clip once more.
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"load", "clip clock", "part 1", "part 2", "clip close", "part 3", "clip close"}));
+    EXPECT_FALSE(fs::exists("sync.txt"));
+}
+
+void clip_close_before_report()
+{
+    events.push_back(fs::exists("sync.txt") ? "clip close after report" : "clip close");
+}
+
+TEST_F(DemoEntryInProcessTest, EscapeInAPartThatOwnsTheClipClosesItBeforeTheReport)
+{
+    const part parts[] = {
+        {"one", 0.5, test_draw<1>, part_entry::none, false},
+        {"six", PART_UNTIL_KEY, test_draw<6>, part_entry::none, true},
+    };
+    const show s = {parts, 2, test_load, nullptr, clip_close_before_report};
+    options.keys = {{ptc::KEY_SPACE, 0.2, false}, {ptc::KEY_ESCAPE, 1.0, false}};
+    EXPECT_EQ(WinMain(options, s), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"load", "part 1", "part 6", "clip close"}));
+    EXPECT_EQ(time_mark_count, 1);
+    EXPECT_EQ(slurp("sync.txt").rfind("TIME: 0.30, \n\nFPS: ", 0), 0u) << slurp("sync.txt");
+}
+
+// --- the program -----------------------------------------------------------------
+
+struct run_result {
+    int status;
+    std::string out, err;
+};
 
 struct DemoEntryTest : ::testing::Test {
     fs::path dir;

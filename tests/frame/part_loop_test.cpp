@@ -32,7 +32,7 @@ struct PartLoopTest : ::testing::Test {
     ptc::surface surface{512, 384, FORMAT};
     part_state state{};
     gtex screen_block{}; // screen's own pixels; the loop points screen at the surface
-    frame_io io{console, surface, nullptr};
+    frame_io io{console, surface, nullptr, nullptr};
 
     void SetUp() override
     {
@@ -166,6 +166,24 @@ TEST_F(PartLoopTest, ScriptedKeysArriveAtTheirFrames)
     EXPECT_EQ(time_marks[1], 0.6f);
     EXPECT_EQ(drawn_times.size(), 8u);
     EXPECT_TRUE(console.key());
+}
+
+std::vector<float> shown_times;
+void record_shown(const ptc::console& console, float t)
+{
+    EXPECT_EQ(console.image()[100 * 512], 0x336699u) << "called after the frame is on the console";
+    shown_times.push_back(t);
+}
+
+TEST_F(PartLoopTest, ObserverSeesEveryShownFrame)
+{
+    start_clock(10);
+    shown_times.clear();
+    io.on_shown = record_shown;
+    const part p{"p", 0.5, recording_draw, part_entry::none, false};
+    part_run(p, state, io);
+    EXPECT_EQ(shown_times, drawn_times);
+    EXPECT_EQ(shown_times.size(), 5u);
 }
 
 TEST_F(PartLoopTest, ClosedConsoleRaisesAtTheFirstStep)

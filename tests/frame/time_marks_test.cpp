@@ -18,6 +18,10 @@ std::string slurp(const char* path)
 }
 
 struct TimeMarksTest : ::testing::Test {
+    // A file of each test's own: the suites run in parallel in one directory.
+    std::string file = std::string("sync-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+    const char* path() const { return file.c_str(); }
+
     void SetUp() override
     {
         time_mark_count = 0;
@@ -25,13 +29,13 @@ struct TimeMarksTest : ::testing::Test {
         clock_start = 0;
         demo_time = 0;
     }
-    void TearDown() override { std::remove("sync-test.txt"); }
+    void TearDown() override { std::remove(path()); }
 };
 
 TEST_F(TimeMarksTest, NoMarks)
 {
-    sync_write("sync-test.txt", 1000);
-    EXPECT_EQ(slurp("sync-test.txt"), "TIME: \n\nFPS: 0.00 frames per second\n");
+    sync_write(path(), 1000);
+    EXPECT_EQ(slurp(path()), "TIME: \n\nFPS: 0.00 frames per second\n");
 }
 
 TEST_F(TimeMarksTest, MarksInOrderAndTheRate)
@@ -42,15 +46,15 @@ TEST_F(TimeMarksTest, MarksInOrderAndTheRate)
     }
     frame_count = 241;
     clock_start = 500;
-    sync_write("sync-test.txt", 500 + 4016);
-    EXPECT_EQ(slurp("sync-test.txt"), "TIME: 12.34, 15.08, 100.00, \n\nFPS: 60.01 frames per second\n");
+    sync_write(path(), 500 + 4016);
+    EXPECT_EQ(slurp(path()), "TIME: 12.34, 15.08, 100.00, \n\nFPS: 60.01 frames per second\n");
 }
 
 TEST_F(TimeMarksTest, RateFieldIsAtLeastFourWide)
 {
     frame_count = 1;
-    sync_write("sync-test.txt", 1000);
-    EXPECT_EQ(slurp("sync-test.txt"), "TIME: \n\nFPS: 1.00 frames per second\n");
+    sync_write(path(), 1000);
+    EXPECT_EQ(slurp(path()), "TIME: \n\nFPS: 1.00 frames per second\n");
 }
 
 TEST_F(TimeMarksTest, MoreThan250MarksKeepTheFirst250)
@@ -61,8 +65,8 @@ TEST_F(TimeMarksTest, MoreThan250MarksKeepTheFirst250)
     }
     EXPECT_EQ(time_mark_count, TIME_MARK_CAPACITY);
     EXPECT_EQ(time_marks[249], 249.0f);
-    sync_write("sync-test.txt", 1000);
-    const std::string text = slurp("sync-test.txt");
+    sync_write(path(), 1000);
+    const std::string text = slurp(path());
     EXPECT_NE(text.find("248.00, 249.00, \n\n"), std::string::npos);
     EXPECT_EQ(text.find("250.00"), std::string::npos);
 }
@@ -70,8 +74,8 @@ TEST_F(TimeMarksTest, MoreThan250MarksKeepTheFirst250)
 TEST_F(TimeMarksTest, LongRunsDoNotOverflowTheRate)
 {
     frame_count = 3000000; // past 2^31 / 1000
-    sync_write("sync-test.txt", 50000000);
-    EXPECT_EQ(slurp("sync-test.txt"), "TIME: \n\nFPS: 60.00 frames per second\n");
+    sync_write(path(), 50000000);
+    EXPECT_EQ(slurp(path()), "TIME: \n\nFPS: 60.00 frames per second\n");
 }
 
 TEST_F(TimeMarksTest, UnopenableFileEndsTheProcessWithStatusOne)

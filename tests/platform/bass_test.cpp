@@ -38,6 +38,18 @@ double rms(const std::vector<int16_t>& s, size_t from, size_t count, int channel
     return std::sqrt(sum / static_cast<double>(count));
 }
 
+struct end_call {
+    uint32_t sync, channel, user;
+    bool playing_known_false;
+};
+std::vector<end_call> ends;
+
+void on_end(uint32_t sync, uint32_t channel, uint32_t, uint32_t user)
+{
+    // Calling back into the layer here would deadlock if the lock were held.
+    ends.push_back({sync, channel, user, !bass_channel_playing(channel)});
+}
+
 // Pumps the silent sink until the channel stops (or `limit` frames went by).
 void pump_until_stopped(uint32_t handle, uint64_t limit)
 {
@@ -147,6 +159,11 @@ TEST_F(BassTest, LoopingStreamWrapsAndFiresItsEndSyncEachTime)
     uint32_t h = BASS_StreamCreateFile(false, (dir + "tone.mp3").c_str(), 0, 0, 0);
     ASSERT_NE(h, 0u) << bass_error();
     ASSERT_NE(BASS_ChannelSetSync(h, BASS_SYNC_END, 0, nullptr, 0), 0u);
+    // A sync with a procedure is called, unlocked, with its channel and user value.
+    uint32_t sync = BASS_ChannelSetSync(h, BASS_SYNC_END, 0, on_end, 77);
+    ASSERT_NE(sync, 0u);
+    EXPECT_EQ(BASS_ChannelSetSync(h, 99, 0, nullptr, 0), 0u);
+    ends.clear();
     ASSERT_TRUE(BASS_StreamPlay(h, false, BASS_LOOP));
     uint64_t length = bass_channel_length(h);
     for (uint64_t done = 0; done < 2 * length + 1000;) {
@@ -156,7 +173,14 @@ TEST_F(BassTest, LoopingStreamWrapsAndFiresItsEndSyncEachTime)
     }
     EXPECT_TRUE(bass_channel_playing(h));
     EXPECT_EQ(bass_channel_position(h), 1000u);
-    EXPECT_EQ(bass_channel_sync_count(h), 2u);
+    EXPECT_EQ(bass_channel_sync_count(h), 4u); // two syncs, two ends
+    ASSERT_EQ(ends.size(), 2u);
+    for (const end_call& e : ends) {
+        EXPECT_EQ(e.sync, sync);
+        EXPECT_EQ(e.channel, h);
+        EXPECT_EQ(e.user, 77u);
+        EXPECT_FALSE(e.playing_known_false); // the layer could be called from the procedure
+    }
     // The second lap is the first one again.
     for (size_t i = 0; i < 2000; ++i)
         ASSERT_EQ(heard.samples[length * 2 + i], heard.samples[i]) << i;

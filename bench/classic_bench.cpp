@@ -1,0 +1,133 @@
+// Classic object fillers on a 2000-face mesh that covers the whole 512 x 288 frame,
+// and the flat triangle primitive alone, as ratios to a memset of one frame and in
+// Mpixels/s (the memset's own rate is printed for comparison).
+#include "bench_support.h"
+#include "classic/object_draw.h"
+#include "classic/object_sort.h"
+#include "classic/object_transform.h"
+#include "classic/primitives.h"
+#include "classic/line_aa.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int COLS = 40, ROWS = 25; // 40 x 25 quads = 2000 triangles
+
+struct scene {
+    std::unique_ptr<object3d> mesh = std::make_unique<object3d>();
+    std::vector<uint32_t> frame = std::vector<uint32_t>(bench::FRAME_PIXELS, 0);
+    std::vector<uint32_t> texture = std::vector<uint32_t>(256 * 256);
+    double mesh_pixels = 0, triangle_pixels = 0;
+
+    scene()
+    {
+        gtex_init_tables();
+        for (int i = 0; i < 256 * 256; ++i)
+            texture[i] = static_cast<uint32_t>(i) * 0x9E3779B1u;
+        object3d& o = *mesh;
+        // At depth -120 the projection maps x to 256 - x and y to 144 - y, so the
+        // grid spans the frame; texels run 0..255 across it twice.
+        for (int r = 0; r <= ROWS; ++r)
+            for (int c = 0; c <= COLS; ++c) {
+                object_vertex& v = o.vertices[r * (COLS + 1) + c];
+                v.x = -256.0f + 512.0f * c / COLS;
+                v.y = -144.0f + 288.0f * r / ROWS;
+                v.z = -120.0f;
+                v.u = 2.0f * c / COLS;
+                v.v = 2.0f * r / ROWS;
+                o.work_vertices[r * (COLS + 1) + c] = v;
+                o.work_vertices[r * (COLS + 1) + c].iu = static_cast<int>(v.u * 256);
+                o.work_vertices[r * (COLS + 1) + c].iv = static_cast<int>(v.v * 256);
+            }
+        o.vertex_count = (ROWS + 1) * (COLS + 1);
+        for (int r = 0; r < ROWS; ++r)
+            for (int c = 0; c < COLS; ++c) {
+                auto idx = [&](int rr, int cc) { return static_cast<uint16_t>(rr * (COLS + 1) + cc); };
+                o.faces[o.face_count++] = {idx(r, c), idx(r, c + 1), idx(r + 1, c), 1, 1, 1, 0};
+                o.faces[o.face_count++] = {idx(r + 1, c), idx(r, c + 1), idx(r + 1, c + 1), 1, 1, 1, 0};
+            }
+        o.fill_colour[0] = 200;
+        o.fill_colour[1] = 100;
+        o.fill_colour[2] = 50;
+        object_project(o, 256, 144);
+        object_sort_faces(o);
+        mesh_pixels = covered([&] { object_draw_flat(frame.data(), *mesh, 0); });
+        triangle_pixels = covered([&] { big_triangle(1); });
+    }
+
+    void big_triangle(uint32_t colour) { fill_flat_triangle(frame.data(), -20, -10, 530, 40, 100, 300, colour); }
+
+    template <class F>
+    double covered(F&& draw)
+    {
+        std::fill(frame.begin(), frame.end(), 0xDEADBEEFu);
+        draw();
+        double n = 0;
+        for (uint32_t p : frame)
+            n += p != 0xDEADBEEFu;
+        return n;
+    }
+};
+
+scene& s()
+{
+    static scene sc;
+    return sc;
+}
+
+void mpixels(benchmark::State& state, double pixels)
+{
+    state.counters["Mpix_per_s"] = pixels / state.counters["us"];
+    state.counters["pixels"] = pixels;
+}
+
+void BM_memset_frame(benchmark::State& state)
+{
+    bench::run_ratio(state, bench::frame_memset_ns(), "x_memset",
+                     [] { std::memset(s().frame.data(), 0x5A, bench::FRAME_PIXELS * 4); });
+    mpixels(state, static_cast<double>(bench::FRAME_PIXELS));
+}
+
+void BM_object_draw_flat(benchmark::State& state)
+{
+    bench::run_ratio(state, bench::frame_memset_ns(), "x_memset",
+                     [] { object_draw_flat(s().frame.data(), *s().mesh, 0); });
+    mpixels(state, s().mesh_pixels);
+}
+
+void BM_object_draw_textured(benchmark::State& state)
+{
+    bench::run_ratio(state, bench::frame_memset_ns(), "x_memset",
+                     [] { object_draw_textured(s().frame.data(), *s().mesh, s().texture.data()); });
+    mpixels(state, s().mesh_pixels);
+}
+
+void BM_fill_flat_triangle(benchmark::State& state)
+{
+    bench::run_ratio(state, bench::frame_memset_ns(), "x_memset", [] { s().big_triangle(0x123456); });
+    mpixels(state, s().triangle_pixels);
+}
+
+void BM_object_draw_wire_aa(benchmark::State& state)
+{
+    bench::run_ratio(state, bench::frame_memset_ns(), "x_memset",
+                     [] { object_draw_wire_aa(s().frame.data(), *s().mesh); });
+}
+
+void BM_object_sort_faces(benchmark::State& state)
+{
+    bench::run_ratio(state, bench::frame_memset_ns(), "x_memset", [] { object_sort_faces(*s().mesh); });
+}
+
+BENCHMARK(BM_memset_frame);
+BENCHMARK(BM_object_draw_flat);
+BENCHMARK(BM_object_draw_textured);
+BENCHMARK(BM_fill_flat_triangle);
+BENCHMARK(BM_object_draw_wire_aa);
+BENCHMARK(BM_object_sort_faces);
+
+} // namespace
+
+BENCHMARK_MAIN();
