@@ -40,12 +40,12 @@ inline void blend(uint32_t* pixels, int64_t row, int64_t column, int32_t w, aa_c
     const int64_t index = row_offset_512[row] + column;
     if (index <= 0 || index >= VIEW_PIXELS)
         return;
-    uint32_t& p = pixels[index];
+    const uint32_t p = pixels[index];
     const int32_t pr = (p >> 16) & 0xFF, pg = (p >> 8) & 0xFF, pb = p & 0xFF;
     const uint32_t nr = static_cast<uint32_t>((w * c.r + 256 * pr) >> 9);
     const uint32_t ng = static_cast<uint32_t>((w * c.g + 256 * pg) >> 9);
     const uint32_t nb = static_cast<uint32_t>(((w * c.b) >> 8) + pb) >> 1;
-    p = (nr << 16) | (ng << 8) | nb;
+    pixels[index] = (nr << 16) | (ng << 8) | nb;
 }
 
 int32_t channel(int v)

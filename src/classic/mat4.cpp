@@ -12,6 +12,17 @@ void compose(float m[16], const float r[16])
     mat4_copy(t, m);
 }
 
+// The C library's double cosine and sine, rounded to the matrix's floats.
+float cos_of(float a)
+{
+    return static_cast<float>(std::cos(static_cast<double>(a)));
+}
+
+float sin_of(float a)
+{
+    return static_cast<float>(std::sin(static_cast<double>(a)));
+}
+
 } // namespace
 
 void mat4_identity(float m[16])
@@ -64,7 +75,7 @@ void mat4_scale(float m[16], float sx, float sy, float sz)
 
 void mat4_rotate_x(float m[16], float a)
 {
-    float c = std::cos(a), s = std::sin(a), r[16];
+    float c = cos_of(a), s = sin_of(a), r[16];
     mat4_identity(r);
     r[5] = c;
     r[6] = s;
@@ -75,7 +86,7 @@ void mat4_rotate_x(float m[16], float a)
 
 void mat4_rotate_y(float m[16], float a)
 {
-    float c = std::cos(a), s = std::sin(a), r[16];
+    float c = cos_of(a), s = sin_of(a), r[16];
     mat4_identity(r);
     r[0] = c;
     r[2] = -s;
@@ -86,7 +97,7 @@ void mat4_rotate_y(float m[16], float a)
 
 void mat4_rotate_z(float m[16], float a)
 {
-    float c = std::cos(a), s = std::sin(a), r[16];
+    float c = cos_of(a), s = sin_of(a), r[16];
     mat4_identity(r);
     r[0] = c;
     r[1] = s;

@@ -28,7 +28,7 @@ result run(const std::string& args)
     return r;
 }
 
-TEST(AscCommand, PrintsNameCountsAndNormals)
+TEST(ClassicAscCommand, PrintsNameCountsAndNormals)
 {
     result r = run(std::string(VELMAR_SOURCE_DIR) + "/tests/classic/data/cube.asc");
     EXPECT_EQ(r.status, 0);
@@ -38,7 +38,7 @@ TEST(AscCommand, PrintsNameCountsAndNormals)
               "256 0 0\n256 0 0\n0 256 0\n0 256 0\n-256 0 0\n-256 0 0\n");
 }
 
-TEST(AscCommand, BadFileAndBadUsage)
+TEST(ClassicAscCommand, BadFileAndBadUsage)
 {
     result missing = run("no/such.asc");
     EXPECT_EQ(missing.status, 1);

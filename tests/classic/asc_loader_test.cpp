@@ -30,7 +30,7 @@ std::string write_file(const std::string& name, const std::string& text)
 
 const std::string cube_path = std::string(VELMAR_SOURCE_DIR) + "/tests/classic/data/cube.asc";
 
-TEST(AscLoader, CubeCountsNameOrderAndUv)
+TEST(ClassicAscLoader, CubeCountsNameOrderAndUv)
 {
     auto o = make_object();
     o->wire_lit = o->fill_lit = 1;
@@ -73,7 +73,7 @@ TEST(AscLoader, CubeCountsNameOrderAndUv)
     EXPECT_EQ(o->face_normals[6][0], 256.0f);
 }
 
-TEST(AscLoader, WithoutUvKeepsEarlierValues)
+TEST(ClassicAscLoader, WithoutUvKeepsEarlierValues)
 {
     auto o = make_object(0);
     for (int i = 0; i < 8; ++i) {
@@ -96,7 +96,7 @@ const char* triangle_asc =
     "Face list:\n"
     "Face 0: A:0 B:1 C:2 AB:1 BC:0 CA:258\n";
 
-TEST(AscLoader, NormalScaledBy256AndFlagsInEightBits)
+TEST(ClassicAscLoader, NormalScaledBy256AndFlagsInEightBits)
 {
     auto o = make_object();
     ASSERT_TRUE(object_load_asc(write_file("tri.asc", triangle_asc).c_str(), *o)) << object_load_error();
@@ -108,7 +108,7 @@ TEST(AscLoader, NormalScaledBy256AndFlagsInEightBits)
 
 // Comments, smoothing and material lines, a light section before the object and a
 // second object after it: only what is sought next counts.
-TEST(AscLoader, SearchSkipsWhatIsNotSought)
+TEST(ClassicAscLoader, SearchSkipsWhatIsNotSought)
 {
     const char* text =
         "; exported mesh with a light and a second mesh\n"
@@ -145,7 +145,7 @@ TEST(AscLoader, SearchSkipsWhatIsNotSought)
 // The word read last can satisfy the next search: here the word discarded after the
 // last vertex number is "Face", which ends the search for the face heading, so the
 // bare "list:" that follows starts the face list.
-TEST(AscLoader, WordInHandSatisfiesTheNextSearch)
+TEST(ClassicAscLoader, WordInHandSatisfiesTheNextSearch)
 {
     const char* text =
         "Named object: \"W\"\nTri-mesh, Vertices: 3 Faces: 1\nVertex list:\n"
@@ -157,7 +157,7 @@ TEST(AscLoader, WordInHandSatisfiesTheNextSearch)
     EXPECT_EQ(o->faces[0].c, 2);
 }
 
-TEST(AscLoader, CameraSectionWhenAsked)
+TEST(ClassicAscLoader, CameraSectionWhenAsked)
 {
     std::string text = std::string(triangle_asc) +
                        "Camera (35.000000mm lens)\nPosition:  X:1.0 Y:2.0 Z:3.0\n"
@@ -177,7 +177,7 @@ TEST(AscLoader, CameraSectionWhenAsked)
     EXPECT_EQ(plain->camera_position[0], 0.0f);
 }
 
-TEST(AscLoader, TwoRecordsShareNothing)
+TEST(ClassicAscLoader, TwoRecordsShareNothing)
 {
     auto a = make_object(), b = make_object();
     ASSERT_TRUE(object_load_asc(cube_path.c_str(), *a));
@@ -188,7 +188,7 @@ TEST(AscLoader, TwoRecordsShareNothing)
     EXPECT_EQ(a->vertices[1].x, 50.0f);
 }
 
-TEST(AscLoader, DegenerateFaceGetsZeroNormal)
+TEST(ClassicAscLoader, DegenerateFaceGetsZeroNormal)
 {
     const char* text =
         "Named object: \"Line\"\nTri-mesh, Vertices: 3 Faces: 1\nVertex list:\n"
@@ -200,7 +200,7 @@ TEST(AscLoader, DegenerateFaceGetsZeroNormal)
         EXPECT_EQ(o->face_normals[0][k], 0.0f);
 }
 
-TEST(AscLoader, LongestNameAndWordFit)
+TEST(ClassicAscLoader, LongestNameAndWordFit)
 {
     std::string name = "\"" + std::string(17, 'n') + "\""; // 19 characters
     std::string word(99, 'w');
@@ -224,7 +224,7 @@ std::string replace(std::string s, const std::string& from, const std::string& t
     return s.replace(at, from.size(), to);
 }
 
-TEST(AscLoader, BadInputFailsWithFileAndReason)
+TEST(ClassicAscLoader, BadInputFailsWithFileAndReason)
 {
     const std::string tri = triangle_asc;
     const bad_case cases[] = {
@@ -260,7 +260,7 @@ TEST(AscLoader, BadInputFailsWithFileAndReason)
 
 // Damaged copies of the cube (cut short, characters overwritten with digits, signs,
 // tag letters and blanks) either load within the record's limits or fail with a reason.
-TEST(AscLoader, DamagedFilesLoadSafelyOrFail)
+TEST(ClassicAscLoader, DamagedFilesLoadSafelyOrFail)
 {
     FILE* f = std::fopen(cube_path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
@@ -290,7 +290,7 @@ TEST(AscLoader, DamagedFilesLoadSafelyOrFail)
     }
 }
 
-TEST(AscLoader, MissingFileFails)
+TEST(ClassicAscLoader, MissingFileFails)
 {
     auto o = make_object();
     EXPECT_FALSE(object_load_asc("no/such/mesh.asc", *o));

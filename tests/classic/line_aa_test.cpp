@@ -13,7 +13,7 @@ namespace {
 
 constexpr int W = 512, H = 288;
 
-struct LineAa : ::testing::Test {
+struct ClassicLineAa : ::testing::Test {
     std::vector<uint32_t> frame, expected;
     void SetUp() override
     {
@@ -78,14 +78,14 @@ struct LineAa : ::testing::Test {
     }
 };
 
-TEST_F(LineAa, IndexValidity)
+TEST_F(ClassicLineAa, IndexValidity)
 {
     const int cases[][2] = {{0, 0}, {1, 1}, {147455, 1}, {147456, 0}, {-5, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(pixel_index_valid(c[0]), c[1]) << c[0];
 }
 
-TEST_F(LineAa, HorizontalOverBlackAndWhite)
+TEST_F(ClassicLineAa, HorizontalOverBlackAndWhite)
 {
     draw_line_aa(frame.data(), 10, 20, 14, 20, 255, 255, 255);
     for (int x = 10; x < 14; ++x) {
@@ -103,7 +103,7 @@ TEST_F(LineAa, HorizontalOverBlackAndWhite)
     EXPECT_EQ(at(14, 20), 0xFFFFFFFFu);
 }
 
-TEST_F(LineAa, FractionalWeightsAndRepeatedDrawing)
+TEST_F(ClassicLineAa, FractionalWeightsAndRepeatedDrawing)
 {
     // y = 30.25 on every column: f = 0x4000, row 30 weight 64, row 31 weight 191
     draw_line_aa(frame.data(), 40, 30.25f, 44, 30.25f, 200, 100, 50);
@@ -114,7 +114,7 @@ TEST_F(LineAa, FractionalWeightsAndRepeatedDrawing)
     EXPECT_GT(at(41, 31) >> 16, once >> 16); // further toward the line colour
 }
 
-TEST_F(LineAa, ShortLinesAndWrapAtTheRightColumn)
+TEST_F(ClassicLineAa, ShortLinesAndWrapAtTheRightColumn)
 {
     draw_line_aa(frame.data(), 5.5f, 5, 5.5f, 5, 255, 255, 255);
     draw_line_aa(frame.data(), 100, 50, 100.9f, 50, 255, 255, 255); // under a pixel long
@@ -125,7 +125,7 @@ TEST_F(LineAa, ShortLinesAndWrapAtTheRightColumn)
         EXPECT_EQ(at(0, y + 1), 0x007F7F7Fu) << y; // the right neighbour of column 511
 }
 
-TEST_F(LineAa, RowsOutsideTheTableDrawNothing)
+TEST_F(ClassicLineAa, RowsOutsideTheTableDrawNothing)
 {
     draw_line_aa(frame.data(), 100, -50000, 101, 50000, 255, 255, 255);
     draw_line_aa(frame.data(), -60000, -3, 60000, 5, 255, 255, 255);
@@ -136,7 +136,7 @@ TEST_F(LineAa, RowsOutsideTheTableDrawNothing)
     EXPECT_TRUE(images_equal(frame.data(), expected.data(), W, H, "classic_aa_far"));
 }
 
-TEST_F(LineAa, MatchesTheReferenceOnRandomLines)
+TEST_F(ClassicLineAa, MatchesTheReferenceOnRandomLines)
 {
     std::srand(3);
     for (int n = 0; n < 3000; ++n) {
@@ -148,7 +148,7 @@ TEST_F(LineAa, MatchesTheReferenceOnRandomLines)
     EXPECT_TRUE(images_equal(frame.data(), expected.data(), W, H, "classic_aa_random"));
 }
 
-TEST_F(LineAa, ClippedToTheWindow)
+TEST_F(ClassicLineAa, ClippedToTheWindow)
 {
     set_line_clip(0, 511, 287, 0);
     EXPECT_EQ(line_clip_window.x_min, 0);

@@ -16,7 +16,7 @@ void expect_point(const float m[16], float x, float y, float z, float ex, float 
     EXPECT_NEAR(out[2], ez, 1e-6f);
 }
 
-TEST(Mat4, RotateByZeroLeavesTheMatrix)
+TEST(ClassicMat4, RotateByZeroLeavesTheMatrix)
 {
     float m[16];
     for (int i = 0; i < 16; ++i)
@@ -34,7 +34,7 @@ struct rotation_case {
     float x, y, z, ex, ey, ez;
 };
 
-TEST(Mat4, RotationsOnTheIdentity)
+TEST(ClassicMat4, RotationsOnTheIdentity)
 {
     const float q = 1.5707963705f;
     const rotation_case cases[] = {
@@ -51,7 +51,7 @@ TEST(Mat4, RotationsOnTheIdentity)
     }
 }
 
-TEST(Mat4, TranslateAndScaleApplyAfterWhatTheMatrixHolds)
+TEST(ClassicMat4, TranslateAndScaleApplyAfterWhatTheMatrixHolds)
 {
     float m[16];
     mat4_identity(m);
@@ -63,7 +63,7 @@ TEST(Mat4, TranslateAndScaleApplyAfterWhatTheMatrixHolds)
     EXPECT_EQ(m[14], 6.0f);
 }
 
-TEST(Mat4, MulIsRowByColumn)
+TEST(ClassicMat4, MulIsRowByColumn)
 {
     float a[16], b[16], out[16];
     for (int i = 0; i < 16; ++i) {
@@ -76,7 +76,7 @@ TEST(Mat4, MulIsRowByColumn)
     EXPECT_EQ(out[0], 1 * 16 + 2 * 12 + 3 * 8 + 4 * 4.0f);
 }
 
-TEST(Mat4, TransformWritesOnlyThreeValuesAndMayWorkInPlace)
+TEST(ClassicMat4, TransformWritesOnlyThreeValuesAndMayWorkInPlace)
 {
     float m[16];
     mat4_identity(m);

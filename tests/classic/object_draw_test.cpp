@@ -16,7 +16,7 @@ namespace {
 
 constexpr int W = 512, H = 288;
 
-struct ObjectDraw : ::testing::Test {
+struct ClassicObjectDraw : ::testing::Test {
     std::vector<uint32_t> frame, expected;
     std::unique_ptr<object3d> o = std::make_unique<object3d>();
     void SetUp() override
@@ -48,7 +48,7 @@ struct ObjectDraw : ::testing::Test {
 // (drawn last), lit to three shades. Screen corners (10 + 4k, 10), (20 + 4k, 10),
 // (10 + 4k, 20); the flat filler adds 1 to x, so row 10 + r of face k covers
 // x = 11 + 4k .. 20 + 4k - r (rows 10 to 19).
-TEST_F(ObjectDraw, FlatFacesInPainterOrderOnePixelRight)
+TEST_F(ClassicObjectDraw, FlatFacesInPainterOrderOnePixelRight)
 {
     const float depth[3] = {-1.0f, 5.5f / 3, 3.0f}; // keys -3, 5, 9
     const float normal_z[3] = {64, 128, 256};          // intensity 0.25, 0.5, 1
@@ -80,7 +80,7 @@ TEST_F(ObjectDraw, FlatFacesInPainterOrderOnePixelRight)
     EXPECT_EQ(at(10, 10), 0u); // the wire frame's column stays free
 }
 
-TEST_F(ObjectDraw, FlatSkipsBackFacingAndInvisible)
+TEST_F(ClassicObjectDraw, FlatSkipsBackFacingAndInvisible)
 {
     add_face(10, 10, 10, 20, 20, 10, -100);  // clockwise on screen: back-facing
     add_face(50, 10, 60, 10, 50, 20, -1500); // outside the window
@@ -94,7 +94,7 @@ TEST_F(ObjectDraw, FlatSkipsBackFacingAndInvisible)
 // runs x = 10 .. 17 - r with u = 2j at x = 10 + j and v = 2r. The texture holds its
 // own index, so pixel (10 + j, 10 + r) = 0xAB0000 | (2r << 8) | 2j. No front-facing
 // test: the same face wound the other way draws too.
-TEST_F(ObjectDraw, TexturedFaceByHand)
+TEST_F(ClassicObjectDraw, TexturedFaceByHand)
 {
     std::vector<uint32_t> tex(256 * 256);
     for (int i = 0; i < 256 * 256; ++i)
@@ -117,7 +117,7 @@ TEST_F(ObjectDraw, TexturedFaceByHand)
     EXPECT_EQ(at(10, 17), 0x00AB0E00u);
 }
 
-TEST_F(ObjectDraw, WireEdgesFlagsAndLight)
+TEST_F(ClassicObjectDraw, WireEdgesFlagsAndLight)
 {
     add_face(10, 10, 20, 10, 10, 20, -100);
     o->faces[0].edge_bc = 0;
@@ -140,7 +140,7 @@ TEST_F(ObjectDraw, WireEdgesFlagsAndLight)
     EXPECT_TRUE(images_equal(frame.data(), expected.data(), W, H, "classic_draw_wire"));
 }
 
-TEST_F(ObjectDraw, WireAaDrawsTheSameEdges)
+TEST_F(ClassicObjectDraw, WireAaDrawsTheSameEdges)
 {
     add_face(10, 10, 20, 10, 10, 20, -100);
     o->faces[0].edge_bc = o->faces[0].edge_ca = 0;
@@ -152,7 +152,7 @@ TEST_F(ObjectDraw, WireAaDrawsTheSameEdges)
     EXPECT_EQ(at(12, 11), 0x007F7F7Fu);
 }
 
-TEST_F(ObjectDraw, SpritesCentredOnVisiblePoints)
+TEST_F(ClassicObjectDraw, SpritesCentredOnVisiblePoints)
 {
     o->vertex_count = 3;
     const float p[3][3] = {{100.5f, 50.9f, -10}, {200, 60, 5}, {300, 70, -20}};
@@ -175,7 +175,7 @@ TEST_F(ObjectDraw, SpritesCentredOnVisiblePoints)
     EXPECT_TRUE(images_equal(frame.data(), expected.data(), W, H, "classic_draw_sprites"));
 }
 
-TEST_F(ObjectDraw, DotsPlainAndLit)
+TEST_F(ClassicObjectDraw, DotsPlainAndLit)
 {
     add_face(10.7f, 10, 20, 10, 10, 20, -100);
     add_face(0, 30, 20, 30, 10, 40, -100);
@@ -204,7 +204,7 @@ namespace {
 
 // Points next to the eye project to huge or non-finite positions; every drawer
 // stays inside the buffer and finishes.
-TEST_F(ObjectDraw, FarAndNonFinitePositionsAreSafe)
+TEST_F(ClassicObjectDraw, FarAndNonFinitePositionsAreSafe)
 {
     const float huge = 1e30f, nan = std::numeric_limits<float>::quiet_NaN();
     add_face(-huge, 10, huge, 20, 10, huge, -100);

@@ -30,7 +30,7 @@ struct window_case {
     int visible;
 };
 
-TEST(ObjectSort, DepthWindow)
+TEST(ClassicObjectSort, DepthWindow)
 {
     const window_case cases[] = {
         {-100, -100, -100, 0, 0, 1},  {-100, -91, -100, 0, 0, 0},  {-100, -100, -1024, 0, 0, 0},
@@ -47,7 +47,7 @@ TEST(ObjectSort, DepthWindow)
     }
 }
 
-TEST(ObjectSort, KeysRunFromLargestToSmallest)
+TEST(ClassicObjectSort, KeysRunFromLargestToSmallest)
 {
     // keys: trunc(zc + zb + za)
     auto o = faces_at({{2, 2, 1.5f}, {-1, -1, -1.9f}, {3, 3, 3}});
@@ -60,7 +60,7 @@ TEST(ObjectSort, KeysRunFromLargestToSmallest)
     EXPECT_EQ(o->draw_order[2], 1);
 }
 
-TEST(ObjectSort, PartitionIsHoareWithTheFirstKeyAsPivot)
+TEST(ClassicObjectSort, PartitionIsHoareWithTheFirstKeyAsPivot)
 {
     auto o = std::make_unique<object3d>();
     const int keys[] = {5, 1, 5, 8, 5, 0, 9};
@@ -84,7 +84,7 @@ TEST(ObjectSort, PartitionIsHoareWithTheFirstKeyAsPivot)
     }
 }
 
-TEST(ObjectSort, SortsManyKeysWithTies)
+TEST(ClassicObjectSort, SortsManyKeysWithTies)
 {
     auto o = std::make_unique<object3d>();
     std::srand(7);
@@ -114,7 +114,7 @@ TEST(ObjectSort, SortsManyKeysWithTies)
     EXPECT_EQ(o->sort_key[4095], 0);
 }
 
-TEST(ObjectSort, PointsUseTheFaceVisibleBytes)
+TEST(ClassicObjectSort, PointsUseTheFaceVisibleBytes)
 {
     auto o = std::make_unique<object3d>();
     o->vertex_count = 4;

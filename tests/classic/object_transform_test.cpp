@@ -20,7 +20,7 @@ std::unique_ptr<object3d> cube()
     return o;
 }
 
-TEST(ObjectTransform, LightDirection)
+TEST(ClassicObjectTransform, LightDirection)
 {
     object3d* o = new object3d();
     object_set_light(*o, 0, -1, -1, 0, 0, 0);
@@ -34,7 +34,7 @@ TEST(ObjectTransform, LightDirection)
     delete o;
 }
 
-TEST(ObjectTransform, TwoRotationsEqualTheirSum)
+TEST(ClassicObjectTransform, TwoRotationsEqualTheirSum)
 {
     auto a = cube(), b = cube();
     mat4_identity(a->vertex_matrix);
@@ -57,7 +57,7 @@ TEST(ObjectTransform, TwoRotationsEqualTheirSum)
     EXPECT_NEAR(b->work_normals[6][0], 0.0f, 1e-3f);
 }
 
-TEST(ObjectTransform, ProjectionAndDepthZero)
+TEST(ClassicObjectTransform, ProjectionAndDepthZero)
 {
     auto o = std::make_unique<object3d>();
     o->vertex_count = 2;
@@ -77,7 +77,7 @@ TEST(ObjectTransform, ProjectionAndDepthZero)
     EXPECT_EQ(o->work_vertices[0].z, -120.0f);
 }
 
-TEST(ObjectTransform, WobbleAddsSineOfIndexAndPhase)
+TEST(ClassicObjectTransform, WobbleAddsSineOfIndexAndPhase)
 {
     auto o = std::make_unique<object3d>();
     o->vertex_count = 3;

@@ -17,7 +17,7 @@ namespace {
 constexpr int W = 512, H = 288;
 constexpr uint32_t BG = 0x00102030;
 
-struct Primitives : ::testing::Test {
+struct ClassicPrimitives : ::testing::Test {
     std::vector<uint32_t> frame, expected;
     void SetUp() override
     {
@@ -114,14 +114,14 @@ struct Primitives : ::testing::Test {
     }
 };
 
-TEST_F(Primitives, ViewportExcludesColumnZeroAndRowZero)
+TEST_F(ClassicPrimitives, ViewportExcludesColumnZeroAndRowZero)
 {
     const int cases[][3] = {{0, 5, 0}, {5, 0, 0}, {1, 1, 1}, {511, 287, 1}, {512, 5, 0}, {5, 288, 0}, {-1, 5, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(in_viewport(c[0], c[1]), c[2]) << c[0] << "," << c[1];
 }
 
-TEST_F(Primitives, LineEndsAndSteps)
+TEST_F(ClassicPrimitives, LineEndsAndSteps)
 {
     draw_line(frame.data(), 10, 10, 14, 10, 1); // x = 10..13
     draw_line(frame.data(), 20, 20, 20, 20, 2); // one pixel at (21, 20)
@@ -137,7 +137,7 @@ TEST_F(Primitives, LineEndsAndSteps)
     EXPECT_TRUE(images_equal(frame.data(), expected.data(), W, H, "classic_line_ends"));
 }
 
-TEST_F(Primitives, LineMatchesTheFullLoop)
+TEST_F(ClassicPrimitives, LineMatchesTheFullLoop)
 {
     std::srand(11);
     for (int n = 0; n < 3000; ++n) {
@@ -156,7 +156,7 @@ TEST_F(Primitives, LineMatchesTheFullLoop)
     EXPECT_TRUE(images_equal(frame.data(), expected.data(), W, H, "classic_line_random"));
 }
 
-TEST_F(Primitives, LineFromFarAwayIsCheapAndExact)
+TEST_F(ClassicPrimitives, LineFromFarAwayIsCheapAndExact)
 {
     draw_line(frame.data(), -2000000000, 100, 2000000000, 101, 7);
     for (int x = 1; x < 512; ++x)
@@ -164,7 +164,7 @@ TEST_F(Primitives, LineFromFarAwayIsCheapAndExact)
     EXPECT_EQ(at(0, 100), BG);
 }
 
-TEST_F(Primitives, FlatTriangleRowsAndClip)
+TEST_F(ClassicPrimitives, FlatTriangleRowsAndClip)
 {
     fill_flat_triangle(frame.data(), 0, 10, 10, 10, 0, 20, 5);
     // row 10 covers x = 0..9, clipped to 1..9; the left edge stays at 0, the right
@@ -175,7 +175,7 @@ TEST_F(Primitives, FlatTriangleRowsAndClip)
     EXPECT_TRUE(images_equal(frame.data(), expected.data(), W, H, "classic_flat_rows"));
 }
 
-TEST_F(Primitives, TrianglesMatchTheFullLoop)
+TEST_F(ClassicPrimitives, TrianglesMatchTheFullLoop)
 {
     std::vector<uint32_t> tex(256 * 256);
     for (int i = 0; i < 256 * 256; ++i)
@@ -204,7 +204,7 @@ TEST_F(Primitives, TrianglesMatchTheFullLoop)
     }
 }
 
-TEST_F(Primitives, TexelCoordinatesWrapEvery256)
+TEST_F(ClassicPrimitives, TexelCoordinatesWrapEvery256)
 {
     std::vector<uint32_t> tex(256 * 256, 0);
     tex[0] = 0xAA;         // texel (0, 0)
@@ -219,7 +219,7 @@ TEST_F(Primitives, TexelCoordinatesWrapEvery256)
     EXPECT_EQ(at(104, 50), BG);
 }
 
-TEST_F(Primitives, SpriteAddsSaturatingWithClip)
+TEST_F(ClassicPrimitives, SpriteAddsSaturatingWithClip)
 {
     gtex dest{frame.data(), frame.data(), W, H, W * H, W * H * 4};
     std::vector<uint32_t> spr(7 * 3);

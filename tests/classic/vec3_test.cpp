@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(Vec3, NormaliseDotAndCross)
+TEST(ClassicVec3, NormaliseDotAndCross)
 {
     float a[3] = {3, 0, 4}, b[3] = {0, 0, 2}, d = 0;
     vec3_dot_normalised(a, b, &d);
@@ -20,7 +20,7 @@ TEST(Vec3, NormaliseDotAndCross)
     EXPECT_EQ(z[2], 1.0f);
 }
 
-TEST(Vec3, ZeroVectorStaysZero)
+TEST(ClassicVec3, ZeroVectorStaysZero)
 {
     float v[3] = {0, 0, 0};
     vec3_normalise(v);
