@@ -198,7 +198,12 @@ void vescene::draw_mesh(uint32_t* pixels)
 
         // Cut at the near plane, then project with the signed depth (z < 0 in front),
         // the point reflection of the facing projection: the winding is the same.
-        poly_clip_near(&poly);
+        // A triangle wholly in front of the plane comes out of the pass unchanged, so
+        // the pass is only run when a corner lies behind it.
+        const float near_z = render_clip.near_point.z;
+        if (!(poly.vertices[0].position.z <= near_z && poly.vertices[1].position.z <= near_z &&
+              poly.vertices[2].position.z <= near_z))
+            poly_clip_near(&poly);
         for (int k = 0; k < poly.count; ++k) {
             vector3d& p = poly.vertices[k].position;
             p.x = p.x * sx / p.z + hw;
