@@ -49,10 +49,15 @@ void vescene::calc_normals()
             const scene_face& f = m->faces[i];
             if (f.a >= m->vertex_count || f.b >= m->vertex_count || f.c >= m->vertex_count)
                 continue;
-            for (unsigned short k : {f.a, f.b, f.c}) {
-                vector3d& n = m->normals[k];
+            // A face counts once for each vertex it uses, even with two equal corners.
+            const unsigned short corner[3] = {f.a, f.b, f.c};
+            for (int k = 0; k < 3; ++k) {
+                unsigned short v = corner[k];
+                if ((k > 0 && v == corner[0]) || (k > 1 && v == corner[1]))
+                    continue;
+                vector3d& n = m->normals[v];
                 n.set(n.x + f.normal.x, n.y + f.normal.y, n.z + f.normal.z);
-                ++uses[k];
+                ++uses[v];
             }
         }
         for (int i = 0; i < m->vertex_count; ++i)
@@ -193,7 +198,12 @@ void vescene::draw_mesh(uint32_t* pixels)
 
         // Cut at the near plane, then project with the signed depth (z < 0 in front),
         // the point reflection of the facing projection: the winding is the same.
-        poly_clip_near(&poly);
+        // A triangle wholly in front of the plane comes out of the pass unchanged, so
+        // the pass is only run when a corner lies behind it.
+        const float near_z = render_clip.near_point.z;
+        if (!(poly.vertices[0].position.z <= near_z && poly.vertices[1].position.z <= near_z &&
+              poly.vertices[2].position.z <= near_z))
+            poly_clip_near(&poly);
         for (int k = 0; k < poly.count; ++k) {
             vector3d& p = poly.vertices[k].position;
             p.x = p.x * sx / p.z + hw;

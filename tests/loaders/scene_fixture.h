@@ -301,4 +301,51 @@ inline chunk3ds_writer build()
     return w;
 }
 
+// A white triangle filling the middle of the view of camera "eye", which the
+// keyframer places at (0, 0, 100) looking at the origin with a 90 degree view.
+// File coordinates are Z-up: (x, y, z) in the file is (x, z, y) in the scene.
+inline chunk3ds_writer build_view()
+{
+    chunk3ds_writer w;
+    w.begin(0x4D4D);
+    w.begin(0x3D3D);
+    w.begin(0x2100);
+    w.begin(0x0010);
+    w.floats({1, 1, 1});
+    w.end();
+    w.end();
+    w.begin(0x4000);
+    w.cstring("wall");
+    w.begin(0x4100);
+    w.begin(0x4110);
+    w.u16(3);
+    w.floats({-50, 0, -50, -50, 0, 100, 100, 0, -50});
+    w.end();
+    w.begin(0x4120);
+    w.u16(1);
+    w.u16(0); w.u16(1); w.u16(2); w.u16(0);
+    w.end();
+    w.end();
+    w.end();
+    camera(w, "eye", {0, 100, 0, 0, 0, 0, 0, 35});
+    w.end();
+    w.begin(0xB000);
+    w.begin(0xB008);
+    w.u32(0);
+    w.u32(10);
+    w.end();
+    w.begin(0xB003);
+    node_header(w, "eye", 0xFFFF);
+    pos_track1(w, 0, 100, 0);
+    scalar_track(w, 0xB023, 0, 90.0f);
+    w.end();
+    w.begin(0xB004);
+    node_header(w, "eye", 0xFFFF);
+    pos_track1(w, 0, 0, 0);
+    w.end();
+    w.end();
+    w.end();
+    return w;
+}
+
 } // namespace fixture3ds

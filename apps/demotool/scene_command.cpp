@@ -1,0 +1,153 @@
+// demotool scene FILE [--render OUT.png] [--camera N] [--steps K]
+// Loads a scene through the scene-loader registry, runs the show's preparation of it
+// (camera N, none when the scene has no camera) and prints its debug dump; with
+// --render, animates K steps and writes the 512 x 288 frame the scene draws as PNG.
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "command.h"
+#include "image/gtex.h"
+#include "render/clip.h"
+#include "render/context.h"
+#include "render/modes.h"
+#include "scene/vescene.h"
+
+namespace {
+
+const char* const usage = "scene FILE [--render OUT.png] [--camera N] [--steps K]";
+
+bool parse_int(const char* text, int min, int* out)
+{
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v < min || v > 1000000)
+        return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+// 0x00RRGGBB pixels as an 8-bit RGB PNG.
+bool write_png(const char* path, const uint32_t* pixels, int width, int height)
+{
+    FILE* f = std::fopen(path, "wb");
+    if (f == nullptr)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    std::vector<png_byte> row(static_cast<size_t>(width) * 3);
+    bool ok = png != nullptr && info != nullptr;
+    if (ok && setjmp(png_jmpbuf(png)) != 0)
+        ok = false;
+    else if (ok) {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y) {
+            const uint32_t* src = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+            for (int x = 0; x < width; ++x) {
+                row[3 * x] = static_cast<png_byte>(src[x] >> 16);
+                row[3 * x + 1] = static_cast<png_byte>(src[x] >> 8);
+                row[3 * x + 2] = static_cast<png_byte>(src[x]);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0 && ok;
+}
+
+// The renderer as the show sets it up for its 512 x 288 frame.
+void renderer_setup()
+{
+    render_init(FRAME_WIDTH, FRAME_HEIGHT);
+    render_init_modes();
+    render_set_clip_rect(1, FRAME_WIDTH, FRAME_HEIGHT, 0);
+    const float right = FRAME_WIDTH - 0.01f, bottom = FRAME_HEIGHT - 0.01f;
+    vector3d tl(1, 0.01f, 0), tr(right, 0.01f, 0), br(right, bottom, 0), bl(1, bottom, 0);
+    render_set_screen_clip(&tl, &tr, &br, &bl);
+    vector3d near_p(0, 0, -0.000001f), far_p(0, 0, -2000000.0f);
+    render_set_depth_clip(&near_p, &far_p);
+}
+
+int run(int argc, char** argv)
+{
+    const char* path = nullptr;
+    const char* out_png = nullptr;
+    int camera = 0, steps = 1;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        bool has_value = i + 1 < argc;
+        if (!std::strcmp(a, "--render") && has_value) {
+            out_png = argv[++i];
+        } else if (!std::strcmp(a, "--camera") && has_value) {
+            if (!parse_int(argv[++i], 0, &camera)) {
+                std::fprintf(stderr, "demotool scene: --camera wants a whole number from 0, not '%s'\n", argv[i]);
+                return EXIT_USAGE;
+            }
+        } else if (!std::strcmp(a, "--steps") && has_value) {
+            if (!parse_int(argv[++i], 1, &steps)) {
+                std::fprintf(stderr, "demotool scene: --steps wants a whole number from 1, not '%s'\n", argv[i]);
+                return EXIT_USAGE;
+            }
+        } else if (a[0] == '-' && a[1] != '\0') {
+            std::fprintf(stderr, "demotool scene: unknown or incomplete option '%s'\nusage: demotool %s\n", a, usage);
+            return EXIT_USAGE;
+        } else if (path == nullptr) {
+            path = a;
+        } else {
+            std::fprintf(stderr, "demotool scene: one scene file only\nusage: demotool %s\n", usage);
+            return EXIT_USAGE;
+        }
+    }
+    if (path == nullptr) {
+        std::fprintf(stderr, "usage: demotool %s\n", usage);
+        return EXIT_USAGE;
+    }
+
+    // Meshes take their render slot when they are added: the mode table comes first.
+    renderer_setup();
+    vescene scene;
+    if (!vescene_startup_load(&scene, path)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "demotool scene: %s: the scene did not load\n", path);
+        return EXIT_BAD_INPUT;
+    }
+    if (!vescene_startup_prepare(&scene, scene.camera_count > 0 ? camera : -1)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "demotool scene: %s: no camera %i\n", path, camera);
+        return EXIT_BAD_INPUT;
+    }
+    if (out_png == nullptr)
+        return 0;
+
+    if (scene.active_camera == nullptr) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "demotool scene: %s: the scene has no camera to render with\n", path);
+        return EXIT_BAD_INPUT;
+    }
+    for (int i = 0; i < steps; ++i)
+        scene.animate();
+    gtex frame = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
+    zbuffer_clear();
+    scene.render(frame.pixels);
+    bool ok = write_png(out_png, frame.pixels, frame.width, frame.height);
+    gtex_release(frame);
+    if (!ok) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "demotool scene: cannot write %s\n", out_png);
+        return EXIT_BAD_INPUT;
+    }
+    return 0;
+}
+
+demotool_register reg{{"scene", usage, run}};
+
+} // namespace
