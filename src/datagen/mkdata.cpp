@@ -111,6 +111,19 @@ const std::vector<std::string>& mkdata_file_list()
     return list;
 }
 
+bool mkdata_write_sheet(const std::string& path)
+{
+    std::vector<sheet_item> sheet;
+    for (const picture_file& f : png_files)
+        sheet.push_back({f.path, f.paint(), false});
+    for (const picture_file& f : alpha_files)
+        sheet.push_back({f.path, f.paint(), true});
+    for (const raw_file& f : raw_files)
+        sheet.push_back({f.path, f.paint(), false});
+    sheet.push_back({"clip2x.avi (frame 0)", clip_paint_frame(0), false});
+    return contact_sheet_write(path, sheet);
+}
+
 bool mkdata_write(const std::string& dir, const std::string& sheet_path, mkdata_report* report)
 {
     namespace fs = std::filesystem;
@@ -132,32 +145,26 @@ bool mkdata_write(const std::string& dir, const std::string& sheet_path, mkdata_
     std::thread clip([&] { clip_ok = clip_write_avi(at(clip_path)); });
 
     bool ok = true;
-    std::vector<sheet_item> sheet;
     for (const picture_file& f : png_files) {
         painted p = f.paint();
         ok = png_write(at(f.path), p.pixels.data(), p.width, p.height, false) && ok;
-        sheet.push_back({f.path, std::move(p), false});
     }
     for (const picture_file& f : alpha_files) {
         painted p = f.paint();
         std::vector<uint8_t> levels = top_bytes(p);
         ok = file_write(at(f.path), tga_alpha8_bytes(levels.data(), p.width, p.height)) && ok;
-        sheet.push_back({f.path, std::move(p), true});
     }
     for (const raw_file& f : raw_files) {
         painted p = f.paint();
         std::vector<uint8_t> bytes = f.bottom_up ? rows_reversed(p)
                                                  : tga_raw32_bytes(p.pixels.data(), p.width, p.height, false);
         ok = file_write(at(f.path), bytes) && ok;
-        sheet.push_back({f.path, std::move(p), false});
     }
     for (const asc_file& f : asc_files)
         ok = file_write(at(f.path), asc_text(f.build(), f.name)) && ok;
     ok = file_write(at(scene_path), scene_3ds_bytes()) && ok;
-    if (!sheet_path.empty()) {
-        sheet.push_back({"clip2x.avi (frame 0)", clip_paint_frame(0), false});
-        ok = contact_sheet_write(sheet_path, sheet) && ok;
-    }
+    if (!sheet_path.empty())
+        ok = mkdata_write_sheet(sheet_path) && ok;
 
     music_one.join();
     music_two.join();

@@ -18,3 +18,7 @@ const std::vector<std::string>& mkdata_file_list();
 // writes a contact sheet PNG of every picture and texture. Returns false
 // when any file failed (each failure printed as one line naming the file).
 bool mkdata_write(const std::string& dir, const std::string& sheet_path, mkdata_report* report);
+
+// Only the contact sheet (pictures, alpha levels as grey, textures, the sprite
+// and the clip's first frame), without writing the data set.
+bool mkdata_write_sheet(const std::string& path);

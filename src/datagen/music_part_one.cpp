@@ -224,5 +224,5 @@ stereo_signal music_part_one()
     for (int b = 0; b < 3; ++b)
         synth_kick(m, tail.beat(b * 4), 0.4 - 0.1 * b);
 
-    return synth_master(m, 7.0, 0.89f);
+    return synth_master(m, 7.0, 0.7f);
 }

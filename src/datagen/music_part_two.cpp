@@ -187,5 +187,5 @@ stereo_signal music_part_two()
     pads(m, outro, prog_main, 0.8, 0.3);
     drums(m, {outro.bar0, outro.bar0 + 3}, 0.6, 0.0, 0.4, true);
 
-    return synth_master(m, 6.0, 0.89f);
+    return synth_master(m, 6.0, 0.7f);
 }

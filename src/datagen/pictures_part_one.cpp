@@ -158,7 +158,7 @@ painted paint_corvetide()
                                        {1.0f, {0.9f, 0.1f, 0.5f}}};
     canvas_over_mask_gradient(c, sun, sun_fill, 3, 96, 150);
     for (int k = 0; k < 9; ++k) {
-        float y = 156.0f + k * k * 1.6f + k * 4.0f;
+        float y = 156.0f + k * k * 1.3f + k * 4.0f;
         float amp = 1.0f + k * 0.7f, freq = 0.045f - k * 0.003f;
         mask wave = mask_make(PICTURE_W, PICTURE_H);
         for (int x = 0; x < PICTURE_W; x += 2)

@@ -27,7 +27,7 @@ void starfield(canvas& c, uint32_t seed, int count, float brightness)
     datagen_prng p{seed};
     mask m = mask_make(c.width, c.height);
     for (int i = 0; i < count; ++i) {
-        float x = (float)prng_range(p, 0, c.width), y = (float)prng_range(p, 0, c.height);
+        float x = (float)prng_range(p, 6, c.width - 6), y = (float)prng_range(p, 6, c.height - 6);
         float level = (float)std::pow(prng_unit(p), 3.0) * brightness;
         mask_disc(m, x, y, 0.3f, 1.4f, level);
     }

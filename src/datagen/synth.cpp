@@ -300,7 +300,7 @@ void synth_pad(synth_mix& m, double t, double length, const int* midi, int notes
                 double env = std::min(1.0, x / 0.7);
                 if (x > length)
                     env *= std::exp(-(x - length) * 4.0);
-                double s = f2.run(f1.run(o.run(hz))) * env * gain * 0.09;
+                double s = f2.run(f1.run(o.run(hz))) * env * gain * 0.14;
                 put_both(m, s0 + i, s * gl, s * gr, 0.5);
             }
         }
