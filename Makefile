@@ -20,10 +20,17 @@ configure: $(BUILD)/CMakeCache.txt
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The show's files are generated, never committed: `data/` is (re)made when it
+# is missing or older than the generator.
+data: build
+	@if [ ! -d data ] || [ $(BIN)/demotool -nt data ]; then \
+		rm -rf data.new && $(BIN)/demotool mkdata data.new && rm -rf data && mv data.new data; \
+	fi
+
+run: build data
 	$(BIN)/demo
 
-test: build
+test: build data
 	cd $(BUILD) && ctest --output-on-failure -j $(CTEST_JOBS)
 
 bench: build
