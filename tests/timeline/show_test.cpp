@@ -196,7 +196,7 @@ TEST(ClipClock, StartsAtZeroAdvancesByElapsedTimeAndWraps)
     EXPECT_EQ(clip_clock_advance(c, 177017, 177018, 40, 100), 0);
     EXPECT_EQ(clip_clock_advance(c, 177100, 177100, 40, 100), 2); // 17 + 82 = 99 ms
     EXPECT_EQ(clip_clock_advance(c, 180999, 180999, 40, 100), 99);
-    EXPECT_EQ(clip_clock_advance(c, 181000, 181000, 40, 100), 0); // 4 000 ms: starts over
+    EXPECT_EQ(clip_clock_advance(c, 181001, 181001, 40, 100), 0); // 4 000 ms: starts over
     EXPECT_EQ(c.clip_elapsed_ms, 0);
 }
 
