@@ -153,12 +153,6 @@ void objects(show_assets& s, double t)
         gtex_level_difference(s.work, s.work, static_cast<int>((15.2 - t) * 255));
 }
 
-int logo_amplitude(const logo_sequence& q, double t)
-{
-    const double a = t < q.settle ? 63 - (t - q.start) * q.speed : (t - q.settle) * q.speed;
-    return a > 0 ? static_cast<int>(a) : 0;
-}
-
 void logos(show_assets& s, double t)
 {
     for (const logo_sequence& q : logo_sequences) {
@@ -169,7 +163,7 @@ void logos(show_assets& s, double t)
         gtex_trail(s.logo_trail, s.logo_layer, 2);
         if (t >= q.fade_start) {
             gtex_fill(s.fade_layer, 0);
-            gtex_crossfade(s.fade_layer, s.logo_layer, static_cast<int>(255 - (t - q.fade_start) * q.fade_rate));
+            gtex_crossfade(s.fade_layer, s.logo_layer, logo_fade_level(q, t));
             gtex_add(s.work, s.fade_layer);
         } else {
             gtex_add(s.work, s.logo_layer);
@@ -234,11 +228,11 @@ void part_one_frame(show_assets& s, float ft)
 
     for (const level_fade& f : level_fades)
         if (within(t, f.start, f.end))
-            gtex_level_difference(s.work, s.work, static_cast<int>((f.reference - t) * 255));
+            gtex_level_difference(s.work, s.work, level_fade_level(f, t));
 
     for (const flash& f : flashes)
-        if (within(t, f.end - 0.5, f.end))
-            gtex_crossfade(s.work, s.*f.colour, static_cast<int>((f.end - t) * 510));
+        if (flash_active(f, t))
+            gtex_crossfade(s.work, s.*f.colour, flash_level(f, t));
 
     if (t < 14.2) {
         gtex_plasma(s.logo_layer, s.plasma_a, s.plasma_b, ft * 0.5f, 0);

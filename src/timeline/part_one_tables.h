@@ -62,4 +62,22 @@ constexpr picture_window pictures[] = {
 
 inline bool within(double t, double start, double end) { return t >= start && t < end; }
 
+// The amplitude handed to gtex_distort: the formula truncated, 0 when not positive.
+inline int logo_amplitude(const logo_sequence& q, double t)
+{
+    const double a = t < q.settle ? 63 - (t - q.start) * q.speed : (t - q.settle) * q.speed;
+    return a > 0 ? static_cast<int>(a) : 0;
+}
+
+inline int logo_fade_level(const logo_sequence& q, double t)
+{
+    return static_cast<int>(255 - (t - q.fade_start) * q.fade_rate);
+}
+
+inline int flash_level(const flash& f, double t) { return static_cast<int>((f.end - t) * 510); }
+
+inline bool flash_active(const flash& f, double t) { return within(t, f.end - 0.5, f.end); }
+
+inline int level_fade_level(const level_fade& f, double t) { return static_cast<int>((f.reference - t) * 255); }
+
 } // namespace part_one
