@@ -2,7 +2,7 @@
 // command line in front of it.
 #include "frame/demo_entry.h"
 #include "frame/demo_options.h"
-#include "frame/placeholder_show.h"
+#include "timeline/show_parts.h"
 
 int main(int argc, char** argv)
 {
@@ -15,5 +15,5 @@ int main(int argc, char** argv)
     case options_result::run:
         break;
     }
-    return WinMain(options, placeholder_show());
+    return WinMain(options, demo_show());
 }

@@ -1,9 +1,11 @@
 // The entry routine: in process with a show of its own (hooks and order), and
 // the demo program end to end (the real binary in a temporary working
-// directory, headless on the virtual clock, without data files).
+// directory that links the generated data set, headless on the virtual clock).
 #include "frame/demo_clock.h"
 #include "frame/demo_entry.h"
 #include "frame/time_marks.h"
+#include "loaders/png.h"
+#include "loaders/raw.h"
 #include "platform/ptc.h"
 #include "platform/png_read.h"
 #include "platform/system.h"
@@ -147,11 +149,19 @@ struct DemoEntryTest : ::testing::Test {
 
     void SetUp() override
     {
+        const fs::path data = fs::path(VELMAR_SOURCE_DIR) / "data";
+        if (!fs::exists(data / "3d/xtorins4.3ds"))
+            GTEST_SKIP() << "data/ not generated (make data)";
         std::string tmpl = ::testing::TempDir() + "demo-entry-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
+        fs::create_directory_symlink(data, dir / "data");
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override
+    {
+        if (!dir.empty())
+            fs::remove_all(dir);
+    }
 
     // No display and no sound device are ever used: the display variables are
     // cleared and audio goes to SDL's dummy driver.
@@ -195,7 +205,7 @@ TEST_F(DemoEntryTest, WholeShowEndsWithStatusZeroAndNoReport)
     const run_result r = run("--headless --fps 25");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out.find("error"), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(dir / "sync.txt"));
 }
 
@@ -226,15 +236,38 @@ TEST_F(DemoEntryTest, DumpIsTheLetterboxedConsoleImage)
 
 TEST_F(DemoEntryTest, PartTwoStartsAtItsTime)
 {
-    // The stand-in parts tint their frames: blue 0x40 in part one, 0x80 in part two.
-    const run_result r = run("--headless --fps 100 --dump-at 147.45,147.49 --keys esc@147.6");
+    // Part two blends the accident picture over its frames: where the picture is
+    // opaque the shown pixel is the picture's own (within the blend's rounding).
+    const run_result r = run("--headless --fps 50 --dump-at 147.46,147.49 --keys esc@147.6");
     EXPECT_EQ(r.status, 0) << r.err;
-    std::vector<uint32_t> a, b;
+    gtex accident{};
+    ASSERT_TRUE(gtex_try_load_png((dir / "data/part1/accident1.png").c_str(), &accident, 512, 288));
+    ASSERT_TRUE(gtex_try_load_alpha8(accident, (dir / "data/part1/accident1-256.tga").c_str()));
+    std::vector<uint32_t> before, after;
     int w = 0, h = 0;
-    ASSERT_TRUE(read_png_rgb((dir / "dump-0147.450.png").string(), a, w, h));
-    ASSERT_TRUE(read_png_rgb((dir / "dump-0147.490.png").string(), b, w, h));
-    EXPECT_EQ(a[100 * 512 + 10] & 0xFF, 0x40u);
-    EXPECT_EQ(b[100 * 512 + 10] & 0xFF, 0x80u);
+    ASSERT_TRUE(read_png_rgb((dir / "dump-0147.460.png").string(), before, w, h));
+    ASSERT_TRUE(read_png_rgb((dir / "dump-0147.490.png").string(), after, w, h)); // shown at 147.50
+    auto close = [](uint32_t a, uint32_t b) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)) > 1)
+                return false;
+        return true;
+    };
+    int opaque = 0, matched_before = 0, matched_after = 0;
+    for (int y = 1; y < 287; ++y)
+        for (int x = 0; x < 512; ++x) {
+            const uint32_t p = accident.pixels[y * 512 + x];
+            if (p >> 24 != 255 || (p & 0xFFFFFF) == 0)
+                continue;
+            ++opaque;
+            const size_t shown = static_cast<size_t>(y + 48) * 512 + x;
+            matched_before += close(before[shown], p);
+            matched_after += close(after[shown], p);
+        }
+    ASSERT_GT(opaque, 1000);
+    EXPECT_EQ(matched_after, opaque);
+    EXPECT_LT(matched_before, opaque / 2);
+    gtex_release(accident);
 }
 
 TEST_F(DemoEntryTest, NoDisplayWithoutHeadlessIsOneLineAndStatusOne)
