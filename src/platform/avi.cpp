@@ -13,9 +13,11 @@ extern "C" {
 
 namespace {
 
-// Forward decoding is chosen over a seek when the wanted frame is at most this
-// far ahead and the index shows no keyframe in between (or there is no index).
+// Without a keyframe index, a frame at most this far ahead is reached by
+// decoding forward, one further away by a seek.
 constexpr int64_t FORWARD_DECODE_LIMIT = 64;
+// Broken frames in a row after which decoding forward gives up.
+constexpr int MAX_DECODE_ERRORS = 64;
 
 char last_error[256];
 int init_count = 0;
@@ -248,18 +250,23 @@ int64_t frame_timestamp(const avi_getframe* g, int64_t number)
     return g->s->start + av_rescale_q(number, av_inv_q(g->s->rate), g->s->st->time_base);
 }
 
-// Next frame out of the decoder into g->ahead; false at the end of the stream.
+// Next frame out of the decoder into g->ahead; false at the end of the
+// stream. Packets the decoder refuses and frames it cannot decode are skipped.
 bool decode_next(avi_getframe* g)
 {
-    for (;;) {
+    for (int errors = 0; errors < MAX_DECODE_ERRORS;) {
         int rc = avcodec_receive_frame(g->decoder, g->ahead);
         if (rc == 0) {
             g->ahead_number = frame_number(g, g->ahead);
             g->last_number = g->ahead_number;
             return true;
         }
-        if (rc != AVERROR(EAGAIN)) // end of stream, or a decoding error after the flush
+        if (rc == AVERROR_EOF)
             return false;
+        if (rc != AVERROR(EAGAIN)) {
+            ++errors;
+            continue;
+        }
         if (g->drained)
             return false;
         rc = av_read_frame(g->s->format, g->packet);
@@ -268,10 +275,11 @@ bool decode_next(avi_getframe* g)
             avcodec_send_packet(g->decoder, nullptr);
             continue;
         }
-        if (g->packet->stream_index == g->s->index)
-            avcodec_send_packet(g->decoder, g->packet); // a broken packet is skipped
+        if (g->packet->stream_index == g->s->index && avcodec_send_packet(g->decoder, g->packet) < 0)
+            ++errors;
         av_packet_unref(g->packet);
     }
+    return false;
 }
 
 void forget_frames(avi_getframe* g)
