@@ -13,9 +13,11 @@ extern "C" {
 
 namespace {
 
-// Forward decoding is chosen over a seek when the wanted frame is at most this
-// far ahead and the index shows no keyframe in between (or there is no index).
+// Without a keyframe index, a frame at most this far ahead is reached by
+// decoding forward, one further away by a seek.
 constexpr int64_t FORWARD_DECODE_LIMIT = 64;
+// Broken frames in a row after which decoding forward gives up.
+constexpr int MAX_DECODE_ERRORS = 64;
 
 char last_error[256];
 int init_count = 0;
@@ -68,15 +70,22 @@ AVRational stream_rate(const AVStream* st)
     return AVRational{25, 1};
 }
 
-int32_t stream_length(const AVFormatContext* format, const AVStream* st, AVRational rate)
+// Frames of the stream: the container's count when it keeps one; otherwise
+// the packets are counted in one pass over the file (then rewound), which is
+// exact where a duration-based estimate is not.
+int32_t stream_length(AVFormatContext* format, const AVStream* st, int index)
 {
     int64_t n = st->nb_frames;
-    if (n <= 0 && st->duration != AV_NOPTS_VALUE && st->duration > 0)
-        n = av_rescale_q(st->duration, st->time_base, av_inv_q(rate));
-    if (n <= 0 && format->duration != AV_NOPTS_VALUE && format->duration > 0)
-        n = av_rescale_q(format->duration, AV_TIME_BASE_Q, av_inv_q(rate));
-    if (n < 0)
+    if (n <= 0) {
+        AVPacket* packet = av_packet_alloc();
         n = 0;
+        while (packet && av_read_frame(format, packet) >= 0) {
+            n += packet->stream_index == index;
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+        av_seek_frame(format, index, st->start_time != AV_NOPTS_VALUE ? st->start_time : 0, AVSEEK_FLAG_BACKWARD);
+    }
     return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
 }
 
@@ -85,7 +94,6 @@ int32_t stream_length(const AVFormatContext* format, const AVStream* st, AVRatio
 // FFmpeg's own chatter (format guesses, codec warnings) would add lines of
 // its own to ours; while the library is up it only reports real errors,
 // unless someone has already chosen a level.
-
 void AVIFileInit()
 {
     if (init_count++ == 0 && av_log_get_level() == AV_LOG_INFO) {
@@ -152,7 +160,7 @@ int32_t AVIStreamOpenFromFileA(PAVISTREAM* out, const char* path, uint32_t type,
     s->st = format->streams[found];
     s->rate = stream_rate(s->st);
     s->start = s->st->start_time != AV_NOPTS_VALUE ? s->st->start_time : 0;
-    s->length = stream_length(format, s->st, s->rate);
+    s->length = stream_length(format, s->st, found);
     s->width = s->st->codecpar->width;
     s->height = s->st->codecpar->height;
     *out = s;
@@ -216,6 +224,13 @@ struct avi_getframe {
     int64_t dib_frame = -1;   // number of the decoded frame the bitmap shows
     int64_t dib_position = -1; // position last handed out
     int32_t seeks = 0;
+    // Frame numbers come from timestamps less this offset. A stream without
+    // presentation times (AVI) has its frames named from decoding times; with
+    // B-frames these are late by the decoder's reordering delay, learnt from
+    // the first frame, which is frame 0. After a seek they would name frames
+    // wrongly, so such a stream only ever seeks back to its start.
+    int64_t label_offset = 0;
+    bool start_only = false;
 };
 
 namespace {
@@ -226,7 +241,8 @@ int64_t frame_number(const avi_getframe* g, const AVFrame* f)
     if (ts == AV_NOPTS_VALUE)
         return g->last_number + 1;
     return av_rescale_q_rnd(ts - g->s->start, g->s->st->time_base, av_inv_q(g->s->rate),
-                            static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+                            static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX)) -
+           g->label_offset;
 }
 
 int64_t frame_timestamp(const avi_getframe* g, int64_t number)
@@ -234,18 +250,23 @@ int64_t frame_timestamp(const avi_getframe* g, int64_t number)
     return g->s->start + av_rescale_q(number, av_inv_q(g->s->rate), g->s->st->time_base);
 }
 
-// Next frame out of the decoder into g->ahead; false at the end of the stream.
+// Next frame out of the decoder into g->ahead; false at the end of the
+// stream. Packets the decoder refuses and frames it cannot decode are skipped.
 bool decode_next(avi_getframe* g)
 {
-    for (;;) {
+    for (int errors = 0; errors < MAX_DECODE_ERRORS;) {
         int rc = avcodec_receive_frame(g->decoder, g->ahead);
         if (rc == 0) {
             g->ahead_number = frame_number(g, g->ahead);
             g->last_number = g->ahead_number;
             return true;
         }
-        if (rc != AVERROR(EAGAIN)) // end of stream, or a decoding error after the flush
+        if (rc == AVERROR_EOF)
             return false;
+        if (rc != AVERROR(EAGAIN)) {
+            ++errors;
+            continue;
+        }
         if (g->drained)
             return false;
         rc = av_read_frame(g->s->format, g->packet);
@@ -254,10 +275,11 @@ bool decode_next(avi_getframe* g)
             avcodec_send_packet(g->decoder, nullptr);
             continue;
         }
-        if (g->packet->stream_index == g->s->index)
-            avcodec_send_packet(g->decoder, g->packet); // a broken packet is skipped
+        if (g->packet->stream_index == g->s->index && avcodec_send_packet(g->decoder, g->packet) < 0)
+            ++errors;
         av_packet_unref(g->packet);
     }
+    return false;
 }
 
 void forget_frames(avi_getframe* g)
@@ -391,6 +413,12 @@ PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM s, const BITMAPINFOHEADER* wanted)
     header.biSizeImage = static_cast<uint32_t>(w) * h * 3;
     header.biClrUsed = 0;
     std::memcpy(g->dib.data(), &header, sizeof header);
+    // Without presentation times the first frame out of the decoder is frame 0.
+    if (decode_next(g) && g->ahead->pts == AV_NOPTS_VALUE && g->ahead_number != 0) {
+        g->label_offset = g->ahead_number;
+        g->start_only = true;
+        g->ahead_number = g->last_number = 0;
+    }
     return g;
 }
 
@@ -400,12 +428,16 @@ const void* AVIStreamGetFrame(PGETFRAME g, int32_t position)
         return nullptr;
     if (position == g->dib_position)
         return g->dib.data();
-    // Frames before the one held (or, with none held, before the decoder's
-    // place) are behind the decoder: seek back. Forward, seek only when a
+    // Frames before the one held (or, with none held, before the next one
+    // out of the decoder) are behind it: seek back. Forward, seek only when a
     // keyframe lies past the next frame the decoder would give.
     const int64_t next = g->last_number + 1;
-    const bool behind = g->held_number >= 0 ? position < g->held_number : position < next;
-    if (behind || (position > next && keyframe_between(g, next, position)))
+    const bool behind = g->held_number >= 0  ? position < g->held_number
+                        : g->ahead_number >= 0 ? position < g->ahead_number
+                                               : position < next;
+    if (behind && g->start_only)
+        seek_to(g, 0);
+    else if (behind || (!g->start_only && position > next && keyframe_between(g, next, position)))
         seek_to(g, position);
     advance_to(g, position);
     if (g->held_number < 0) {

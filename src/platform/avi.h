@@ -66,7 +66,8 @@ struct avi_getframe;
 using PAVISTREAM = avi_stream*;
 using PGETFRAME = avi_getframe*;
 
-// Counted: every Init is matched by an Exit. Nothing else needs them.
+// Counted: every Init is matched by an Exit. While the library is up,
+// FFmpeg's own log shows errors only (when nobody else chose a level).
 void AVIFileInit();
 void AVIFileExit();
 

@@ -148,7 +148,8 @@ TEST_P(ClipCodecs, RandomAccessShowsTheWantedFrame)
 
 INSTANTIATE_TEST_SUITE_P(Codecs, ClipCodecs,
                          testing::Values(lossy_case{"mjpeg", CLIP_MJPEG, 1}, lossy_case{"mpeg4_gop5", CLIP_MPEG4, 5},
-                                         lossy_case{"mpeg4_gop100", CLIP_MPEG4, 100}),
+                                         lossy_case{"mpeg4_gop100", CLIP_MPEG4, 100},
+                                         lossy_case{"mpeg4_bframes", CLIP_MPEG4_B, 10}),
                          [](const testing::TestParamInfo<lossy_case>& info) { return std::string(info.param.name); });
 
 TEST_F(ClipTest, FailedOpenShowsBothMessagesAndFramesLeaveTheImage)

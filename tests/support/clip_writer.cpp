@@ -63,7 +63,7 @@ bool write_clip(const std::string& path, clip_codec codec, int width, int height
     enc->pix_fmt = codec == CLIP_RAW_BGR24 ? AV_PIX_FMT_BGR24 : codec == CLIP_MJPEG ? AV_PIX_FMT_YUVJ444P
                                                                                     : AV_PIX_FMT_YUV420P;
     enc->gop_size = gop;
-    enc->max_b_frames = 0;
+    enc->max_b_frames = codec == CLIP_MPEG4_B ? 2 : 0;
     if (codec != CLIP_RAW_BGR24) {
         // Near-lossless quantiser so the tests can name frames by their colours.
         enc->flags |= AV_CODEC_FLAG_QSCALE;

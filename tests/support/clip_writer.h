@@ -9,6 +9,7 @@ enum clip_codec {
     CLIP_RAW_BGR24, // uncompressed, exact
     CLIP_MJPEG,     // every frame a keyframe, lossy
     CLIP_MPEG4,     // keyframe every `gop` frames, predicted frames between
+    CLIP_MPEG4_B,   // the same with two B-frames between references (stored in decoding order)
 };
 
 // pixel(frame, x, y) gives 0x00RRGGBB of the picture, row 0 at the top.
