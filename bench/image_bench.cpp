@@ -1,6 +1,6 @@
 // The 2D image operations on one 512 x 288 frame, each as a ratio to memcpy of one frame
 // measured in the same run (x_memcpy); the SIMD combiners also per instruction set and as
-// a ratio to their scalar reference (x_scalar).
+// a ratio to their scalar reference (x_reference; "scalar" is the fast form forced to plain C++).
 #include "bench_support.h"
 #include "image/blur.h"
 #include "image/combine.h"
@@ -52,10 +52,10 @@ void register_ratio(const std::string& name, op fn)
     });
 }
 
-// A SIMD combiner: once per available instruction set, plus its scalar reference.
+// A SIMD operation: once per available instruction set, plus its scalar reference.
 void register_combiner(const std::string& name, op fast, op scalar)
 {
-    for (combine_isa isa : {combine_isa::avx2, combine_isa::sse2}) {
+    for (combine_isa isa : {combine_isa::avx2, combine_isa::sse2, combine_isa::scalar}) {
         if (!combine_isa_available(isa))
             continue;
         const std::string full = name + "/" + combine_isa_name(isa);
@@ -64,11 +64,11 @@ void register_combiner(const std::string& name, op fast, op scalar)
             combine_use_isa(isa);
             const double scalar_ns = bench::median_ns(scalar, 11, 8);
             bench::run_ratio(s, bench::frame_memcpy_ns(), "x_memcpy", fast);
-            s.counters["x_scalar"] = s.counters["us"] * 1000.0 / scalar_ns;
+            s.counters["x_reference"] = s.counters["us"] * 1000.0 / scalar_ns;
             combine_use_isa(saved);
         });
     }
-    register_ratio(name + "/scalar_reference", scalar);
+    register_ratio(name + "/reference", scalar);
 }
 
 void register_all()
@@ -92,19 +92,31 @@ void register_all()
                       [] { gtex_negate_rotated_scalar(f().a, f().b); });
     register_ratio("gtex_noise", [] { gtex_noise(f().a, 160); });
 
-    register_ratio("gtex_blur_horizontal_r16", [] { gtex_blur_horizontal(f().a, f().c, 16); });
-    register_ratio("gtex_blur_horizontal_r32", [] { gtex_blur_horizontal(f().a, f().c, 32); });
-    register_ratio("gtex_blur_horizontal_r32/reference", [] { gtex_blur_horizontal_reference(f().a, f().c, 32); });
-    register_ratio("gtex_blur_shifted_r8", [] { gtex_blur_shifted(f().a, f().c, 0, 0, 8); });
-    register_ratio("gtex_zoom_echo", [] { gtex_zoom(f().a, f().c, 7, 5, 512 - 3, 288 - 11); });
-    register_ratio("gtex_zoom_echo/reference", [] { gtex_zoom_reference(f().a, f().c, 7, 5, 512 - 3, 288 - 11); });
-    register_ratio("gtex_zoom_2x", [] { gtex_zoom(f().a, f().c, 0, 0, 256, 144); });
+    register_combiner("gtex_blur_horizontal_r16", [] { gtex_blur_horizontal(f().a, f().c, 16); },
+                      [] { gtex_blur_horizontal_reference(f().a, f().c, 16); });
+    register_combiner("gtex_blur_horizontal_r32", [] { gtex_blur_horizontal(f().a, f().c, 32); },
+                      [] { gtex_blur_horizontal_reference(f().a, f().c, 32); });
+    register_combiner("gtex_blur_shifted_r8", [] { gtex_blur_shifted(f().a, f().c, 0, 0, 8); },
+                      [] { gtex_blur_shifted_reference(f().a, f().c, 0, 0, 8); });
+    register_combiner("gtex_zoom_echo", [] { gtex_zoom(f().a, f().c, 7, 5, 512 - 3, 288 - 11); },
+                      [] { gtex_zoom_reference(f().a, f().c, 7, 5, 512 - 3, 288 - 11); });
+    register_combiner("gtex_zoom_2x", [] { gtex_zoom(f().a, f().c, 0, 0, 256, 144); },
+                      [] { gtex_zoom_reference(f().a, f().c, 0, 0, 256, 144); });
     register_ratio("gtex_blit_32", [] { gtex_blit(f().a, f().sprite, 10, 0); });
     register_ratio("gtex_light_sprite_32", [] { gtex_light_sprite(f().sprite, 0xFFFFFF); });
     for (int mode : {0, 1, 2})
-        register_ratio("gtex_distort_mode" + std::to_string(mode), [mode] { gtex_distort(f().a, f().c, mode, 40); });
-    register_ratio("gtex_tunnel", [] { gtex_tunnel(f().a, f().tex, -20500, 10250); });
-    register_ratio("gtex_tunnel/reference", [] { gtex_tunnel_reference(f().a, f().tex, -20500, 10250); });
+        for (combine_isa isa : {combine_isa::avx2, combine_isa::sse2}) {
+            if (!combine_isa_available(isa))
+                continue;
+            register_ratio("gtex_distort_mode" + std::to_string(mode) + "/" + combine_isa_name(isa), [mode, isa] {
+                const combine_isa saved = combine_active_isa();
+                combine_use_isa(isa);
+                gtex_distort(f().a, f().c, mode, 40);
+                combine_use_isa(saved);
+            });
+        }
+    register_combiner("gtex_tunnel", [] { gtex_tunnel(f().a, f().tex, -20500, 10250); },
+                      [] { gtex_tunnel_reference(f().a, f().tex, -20500, 10250); });
     register_ratio("gtex_plasma", [] { gtex_plasma(f().a, f().plasma_a.data(), f().plasma_b.data(), 102.5f, 0); });
 }
 

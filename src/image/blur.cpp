@@ -1,5 +1,7 @@
 #include "image/blur.h"
 
+#include "image/blur_simd.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -96,6 +98,7 @@ void blur_fast(gtex dst, gtex src, blur_geometry g)
     if (w <= 0)
         return;
     const divider div(n);
+    const float reciprocal = blur_reciprocal(n);
     const int64_t in_count = src.count > 0 ? src.count : 0;
     uint32_t sr = 0, sg = 0, sb = 0;
     int64_t next_start = -1; // source index whose window the running sums hold, minus one
@@ -118,6 +121,16 @@ void blur_fast(gtex dst, gtex src, blur_geometry g)
         const bool reads_inside = in_row - n >= 0 && in_row + w <= in_count;
         const bool writes_inside = out_start >= 0 && out_start + w <= dst.count;
         if (reads_inside && writes_inside) {
+            const uint32_t* add = src.alias + in_row;
+            if (n <= BLUR_SIMD_MAX_N) {
+                int32_t sums[4] = {static_cast<int32_t>(sb), static_cast<int32_t>(sg), static_cast<int32_t>(sr), 0};
+                if (blur_span_simd(dst.pixels + out_start, add, add - n, w, reciprocal, sums)) {
+                    sb = static_cast<uint32_t>(sums[0]);
+                    sg = static_cast<uint32_t>(sums[1]);
+                    sr = static_cast<uint32_t>(sums[2]);
+                    continue;
+                }
+            }
             blur_row(dst.pixels + out_start, src.alias, in_row, w, n, div, sr, sg, sb);
             continue;
         }

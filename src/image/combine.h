@@ -38,7 +38,7 @@ void gtex_level_difference_scalar(gtex dst, gtex src, int level);
 void gtex_trail_scalar(gtex dst, gtex src, int n);
 void gtex_negate_rotated_scalar(gtex dst, gtex src);
 
-// Which instruction set the fast forms use. Chosen once from the processor
+// Which instruction set the fast forms (of these and of the blurs' rows) use. Chosen once from the processor
 // (AVX2 when present, else SSE2 on x86-64, else plain C++); tests and benchmarks
 // may force a form that the processor has.
 enum class combine_isa { scalar, sse2, avx2 };

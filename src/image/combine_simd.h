@@ -169,16 +169,22 @@ struct kernels {
         const v ones = Ops::set32(-1), am = Ops::set32(static_cast<int32_t>(0xFF000000u));
         int32_t i = head_of(out_dst, n, B);
         combine_spans_scalar.trail(out_src, out_dst, d, s, i, K);
-        for (; i + P <= n; i += P) {
-            v ns = Ops::xor_(Ops::load(s + i), ones);
-            const v nd0 = Ops::xor_(Ops::load(d + i), ones);
+        auto one = [&](int32_t j) COMBINE_TARGET {
+            v ns = Ops::xor_(Ops::load(s + j), ones);
+            const v nd0 = Ops::xor_(Ops::load(d + j), ones);
             const v nd = Ops::or_(Ops::andnot(am, nd0), Ops::and_(ns, am));
             for (int k = 0; k < K; ++k)
                 ns = Ops::avg8(nd, ns);
             const v r = Ops::xor_(ns, ones);
-            Ops::store(out_src + i, r);
-            Ops::store(out_dst + i, r);
+            Ops::store(out_src + j, r);
+            Ops::store(out_dst + j, r);
+        };
+        for (; i + 2 * P <= n; i += 2 * P) {
+            one(i);
+            one(i + P);
         }
+        for (; i + P <= n; i += P)
+            one(i);
         combine_spans_scalar.trail(out_src + i, out_dst + i, d + i, s + i, n - i, K);
     }
 

@@ -1,5 +1,7 @@
 #include "image/distort.h"
 
+#include "image/gather_rows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -74,9 +76,12 @@ void gtex_distort(gtex dst, gtex src, int mode, int amplitude)
     auto at = [&](const int8_t* table, int32_t phase, int i) {
         return static_cast<int32_t>(table[((static_cast<uint32_t>(phase) + static_cast<uint32_t>(i)) & 255u) * t.stride + t.offset]);
     };
+    // column[x] holds x as well: s = k + row(y) + column[x] with k the row's first pixel.
     std::vector<int32_t> column(static_cast<size_t>(dst.width));
     for (int x = 0; x < dst.width; ++x)
-        column[static_cast<size_t>(x)] = at(t.col_a, A, x) * t.col_a_scale + at(t.col_b, B, x);
+        column[static_cast<size_t>(x)] = x + at(t.col_a, A, x) * t.col_a_scale + at(t.col_b, B, x);
+    // The vector form adds in 32 bits: images this size keep every sum far inside.
+    const bool narrow = dst.width <= (1 << 20) && last < (int64_t{1} << 30);
 
     const uint32_t* in = src.pixels;
     uint32_t* out = dst.pixels;
@@ -85,10 +90,12 @@ void gtex_distort(gtex dst, gtex src, int mode, int amplitude)
         const int64_t row = 512 * int64_t{at(t.row_a, B, y) + t.row_a_bias} + at(t.row_b, A, y);
         const int n = static_cast<int>(std::min<int64_t>(dst.width, dst.count - k));
         const int64_t base = k + row;
-        for (int x = 0; x < n; ++x) {
-            const int64_t s = base + x + column[static_cast<size_t>(x)];
-            out[k + x] = in[s < 0 ? 0 : (s > last ? last : s)];
-        }
+        if (!(narrow && gather_row_clamped(out + k, in, static_cast<int32_t>(base), column.data(), n,
+                                           static_cast<int32_t>(last))))
+            for (int x = 0; x < n; ++x) {
+                const int64_t s = base + column[static_cast<size_t>(x)];
+                out[k + x] = in[s < 0 ? 0 : (s > last ? last : s)];
+            }
         k += n;
     }
 }

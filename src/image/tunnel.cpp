@@ -1,6 +1,7 @@
 #include "image/tunnel.h"
 
 #include "image/distort.h"
+#include "image/gather_rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +66,8 @@ void gtex_tunnel(gtex dst, gtex tex, int du, int dv)
         const int n = static_cast<int>(std::clamp<int64_t>(dst.count - o, 0, w));
         const uint16_t* t = tunnel_rows + y * TUNNEL_WIDTH;
         uint32_t* out = dst.pixels + o;
+        if (gather_tunnel_row(out, t, n, tex.pixels, tw, u0, v0))
+            continue;
         for (int x = 0; x < n; ++x) {
             const uint32_t e = t[x];
             out[x] = tex.pixels[static_cast<int32_t>(((e & 255u) + u0) & 255u) * tw + static_cast<int32_t>(((e >> 8) + v0) & 255u)];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -56,17 +57,45 @@ void gtex_zoom(gtex dst, gtex src, int x0, int y0, int x1, int y1)
         cmax = std::max(cmax, c);
     }
     const int64_t last = src.count - 1;
+    // Columns that step by exactly one form runs copied as blocks; worth it when the
+    // runs are long (a zoom that enlarges only a little), not for pixel doubling.
+    struct run {
+        int x, length;
+        int64_t column;
+    };
+    std::vector<run> runs;
+    for (int x = 0; x < dst.width; ++x) {
+        const int64_t c = column[static_cast<size_t>(x)];
+        if (!runs.empty() && runs.back().column + runs.back().length == c)
+            ++runs.back().length;
+        else
+            runs.push_back({x, 1, c});
+    }
+    const bool use_runs = runs.size() * 8 <= static_cast<size_t>(dst.width);
     uint32_t* out = dst.pixels;
     int64_t left = dst.count;
+    int64_t previous_row = INT64_MIN;
     for (int y = 0; y < dst.height && left > 0; ++y) {
         const int64_t row = (trunc_to_int(static_cast<double>(y) * static_cast<double>(fy)) + y0) * src.width;
         const int n = static_cast<int>(std::min<int64_t>(dst.width, left));
         const uint32_t* in = src.pixels;
+        if (row == previous_row) { // an enlarged row repeats the one above it
+            std::memcpy(out, out - dst.width, static_cast<size_t>(n) * 4);
+            out += n;
+            left -= n;
+            continue;
+        }
+        previous_row = row;
         if (row + cmin >= 0 && row + cmax <= last) {
-            const int64_t* col = column.data();
             const uint32_t* base = in + row;
-            for (int x = 0; x < n; ++x)
-                out[x] = base[col[x]];
+            if (use_runs && n == dst.width) {
+                for (const run& r : runs)
+                    std::memcpy(out + r.x, base + r.column, static_cast<size_t>(r.length) * 4);
+            } else {
+                const int64_t* col = column.data();
+                for (int x = 0; x < n; ++x)
+                    out[x] = base[col[x]];
+            }
         } else {
             for (int x = 0; x < n; ++x)
                 out[x] = in[clamp_index(row + column[static_cast<size_t>(x)], last)];

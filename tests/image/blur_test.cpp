@@ -1,4 +1,6 @@
 #include "image/blur.h"
+#include "image/blur_simd.h"
+#include "image/combine.h"
 
 #include "guarded_image.h"
 #include "support/image_compare.h"
@@ -6,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,28 +65,58 @@ TEST_F(BlurTest, FastEqualsReferenceAndStaysInside)
         {512, 288, 288, 5, -700, 5, true},   {512, 288, 288, 5, 0, 300, true},
         {512, 288, 288, 9, 10000, 0, true},  {512, 288, 288, 2, -5, -400, true},
         {512, 288, 288, 511, 0, 0, false},   {512, 288, 288, 512, 0, 0, false},
-        {512, 288, 288, 600, 0, 0, false},   {512, 288, 288, 3000, 7, 0, true},
+        {512, 40, 40, 600, 0, 0, false},   {512, 20, 20, 3000, 7, 0, true},    {512, 20, 20, 5000, 0, 0, false},
         {512, 288, 100, 4, 0, 0, false},     {512, 384, 384, 6, 0, 0, false},
         {512, 400, 400, 6, 0, 0, false},     {100, 50, 50, 7, 0, 0, false},
         {600, 20, 20, 7, 0, 0, false},       {512, 288, 288, -1, 0, 0, false},
         {512, 288, 288, -50, 1, 1, true},    {512, 3, 3, 2, 0, 0, false},
     };
+    const combine_isa saved = combine_active_isa();
     for (const auto& c : cases) {
         const std::string what = "w " + std::to_string(c.width) + " h " + std::to_string(c.height) + " src h " +
                                  std::to_string(c.src_height) + " r " + std::to_string(c.radius) + " d " +
                                  std::to_string(c.dx) + "," + std::to_string(c.dy);
-        guarded_image src(c.width, c.src_height), fast(c.width, c.height, 0x0A0B0C0Du), ref(c.width, c.height, 0x0A0B0C0Du);
+        guarded_image src(c.width, c.src_height), ref(c.width, c.height, 0x0A0B0C0Du);
         src.randomize(static_cast<uint32_t>(c.radius + 1000));
-        if (c.shifted) {
-            gtex_blur_shifted(fast.img, src.img, c.dx, c.dy, c.radius);
+        if (c.shifted)
             gtex_blur_shifted_reference(ref.img, src.img, c.dx, c.dy, c.radius);
-        } else {
-            gtex_blur_horizontal(fast.img, src.img, c.radius);
+        else
             gtex_blur_horizontal_reference(ref.img, src.img, c.radius);
-        }
-        ASSERT_TRUE(images_equal(fast.img.pixels, ref.img.pixels, c.width, c.height, "blur")) << what;
-        EXPECT_TRUE(fast.guards_intact()) << what;
         EXPECT_TRUE(ref.guards_intact()) << what;
+        for (combine_isa isa : {combine_isa::scalar, combine_isa::sse2, combine_isa::avx2}) {
+            if (!combine_use_isa(isa))
+                continue;
+            guarded_image fast(c.width, c.height, 0x0A0B0C0Du);
+            if (c.shifted)
+                gtex_blur_shifted(fast.img, src.img, c.dx, c.dy, c.radius);
+            else
+                gtex_blur_horizontal(fast.img, src.img, c.radius);
+            ASSERT_TRUE(images_equal(fast.img.pixels, ref.img.pixels, c.width, c.height, "blur"))
+                << what << " " << combine_isa_name(isa);
+            EXPECT_TRUE(fast.guards_intact()) << what << " " << combine_isa_name(isa);
+        }
+    }
+    combine_use_isa(saved);
+}
+
+TEST_F(BlurTest, FloatReciprocalDividesExactly)
+{
+    // Every window sum (0 .. 255 n) divided by n through the float reciprocal, for all n up
+    // to 300 and a spread of n up to the largest that the row kernels take.
+    std::vector<int> ns;
+    for (int n = 1; n <= 300; ++n)
+        ns.push_back(n);
+    for (int n = 301; n < BLUR_SIMD_MAX_N; n += 61)
+        ns.push_back(n);
+    for (int n : {511, 512, 513, 1023, 1024, 1025, 2047, 2048, 2049, 3000, 4093, 4095, BLUR_SIMD_MAX_N})
+        ns.push_back(n);
+    for (int n : ns) {
+        const float r = blur_reciprocal(n);
+        for (int x = 0; x <= 255 * n; ++x) {
+            const float q = static_cast<float>(x) * r;
+            if (static_cast<int>(q) != x / n)
+                FAIL() << x << " / " << n << " gave " << static_cast<int>(q);
+        }
     }
 }
 
