@@ -19,6 +19,11 @@
 #include <cstddef>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define VELMAR_FILL_SSE2 1
+#endif
+
 namespace render_fill {
 
 using namespace render_px;
@@ -68,17 +73,18 @@ inline point edge_step(const vertex& a, const vertex& b)
     int32_t dy = b.y - a.y;
     if (dy == 0)
         return s;
-    s.x = ((b.x - a.x) << 16) / dy;
+    // Truncating quotients (div_exact is `/` without the division instruction).
+    s.x = div_exact((b.x - a.x) << 16, dy);
     if constexpr (M::depth)
-        s.z = (wsub(b.z, a.z) << 8) / dy;
+        s.z = div_exact(wsub(b.z, a.z) << 8, dy);
     if constexpr (M::texture) {
-        s.u = ((b.u - a.u) << 16) / dy;
-        s.v = ((b.v - a.v) << 16) / dy;
+        s.u = div_exact((b.u - a.u) << 16, dy);
+        s.v = div_exact((b.v - a.v) << 16, dy);
     }
     if constexpr (M::shade) {
-        s.r = (wsub(b.r, a.r) << 16) / dy;
-        s.g = (wsub(b.g, a.g) << 16) / dy;
-        s.b = (wsub(b.b, a.b) << 16) / dy;
+        s.r = div_exact(wsub(b.r, a.r) << 16, dy);
+        s.g = div_exact(wsub(b.g, a.g) << 16, dy);
+        s.b = div_exact(wsub(b.b, a.b) << 16, dy);
     }
     return s;
 }
@@ -140,29 +146,37 @@ inline void run(uint32_t* dst, int32_t* zdst, int32_t m, point p, const point& s
     [[maybe_unused]] const int32_t vlim = un.texture_height << 16;
     int32_t z = p.z, u = p.u, v = p.v, r = p.r, g = p.g, b = p.b;
     for (int32_t i = 0; i < m; ++i) {
-        bool pass = true;
-        if constexpr (M::depth)
-            pass = z >= zdst[i]; // an empty word (INT32_MIN) always passes
-        if (pass) {
-            uint32_t c;
-            if constexpr (M::texture) {
-                uint32_t t = tex[(v >> 16) * tw + (u >> 16)];
-                if constexpr (M::modulate)
-                    c = modulate(t, un.r, un.g, un.b);
-                else if constexpr (M::shade)
-                    c = modulate(t, r >> 16, g >> 16, b >> 16);
-                else
-                    c = t;
-            } else if constexpr (M::shade) {
-                c = compose16(r, g, b);
-            } else {
-                c = un.colour;
-            }
-            if constexpr (M::alpha)
-                c = blend(c, dst[i], un.alpha);
-            dst[i] = c;
-            if constexpr (M::depth)
+        uint32_t c;
+        if constexpr (M::texture) {
+            uint32_t t = tex[(v >> 16) * tw + (u >> 16)];
+            if constexpr (M::modulate)
+                c = modulate(t, un.r, un.g, un.b);
+            else if constexpr (M::shade)
+                c = modulate(t, r >> 16, g >> 16, b >> 16);
+            else
+                c = t;
+        } else if constexpr (M::shade) {
+            c = compose16(r, g, b);
+        } else {
+            c = un.colour;
+        }
+        const uint32_t old = dst[i];
+        if constexpr (M::alpha)
+            c = blend(c, old, un.alpha);
+        if constexpr (M::depth && M::texture) {
+            if (z >= zdst[i]) { // an empty word (INT32_MIN) always passes
+                dst[i] = c;
                 zdst[i] = z;
+            }
+        } else if constexpr (M::depth) {
+            // Selects rather than a branch: the outcome changes from triangle to
+            // triangle and a mispredicted jump costs more than the two stores.
+            const int32_t oz = zdst[i];
+            const bool pass = z >= oz; // an empty word (INT32_MIN) always passes
+            dst[i] = pass ? c : old;
+            zdst[i] = pass ? z : oz;
+        } else {
+            dst[i] = c;
         }
         if constexpr (M::depth)
             z = wadd(z, s.z);
@@ -182,6 +196,91 @@ inline void run(uint32_t* dst, int32_t* zdst, int32_t m, point p, const point& s
     }
 }
 
+#if VELMAR_FILL_SSE2
+// Opaque flat and Gouraud modes, four pixels at a time on groups aligned to
+// columns 4k of the row (the row length is a multiple of 4, so a group never
+// leaves its row). Lanes outside [x0, x1) and lanes that fail the depth test
+// are written back unchanged; every lane carries exactly the value the scalar
+// loop would have at its column (the same wrapping 32-bit adds), so the result
+// is identical bit for bit to run<F, false>.
+template <uint32_t F>
+constexpr bool has_simd_run = !mode_bits<F>::texture && !mode_bits<F>::alpha;
+
+// Lanes v + (k - back) * d for k = 0..3: the value at column xa + k.
+inline __m128i lanes(int32_t v, int32_t d, int32_t back)
+{
+    const int32_t b = wsub(v, wmul(back, d));
+    return _mm_setr_epi32(b, wadd(b, d), wadd(b, wmul(d, 2)), wadd(b, wmul(d, 3)));
+}
+
+template <uint32_t F>
+inline void run_simd(uint32_t* row, int32_t* zrow, int32_t x0, int32_t x1, const point& p, const point& s,
+                     const uniforms& un)
+{
+    using M = mode_bits<F>;
+    const int32_t xa = x0 & ~3, back = x0 - xa;
+    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i first = _mm_set1_epi32(x0), last = _mm_set1_epi32(x1 - 1);
+    [[maybe_unused]] __m128i z, dz, r, dr, g, dg, b, db, colour;
+    if constexpr (M::depth) {
+        z = lanes(p.z, s.z, back);
+        dz = _mm_set1_epi32(wmul(s.z, 4));
+    }
+    if constexpr (M::shade) {
+        r = lanes(p.r, s.r, back);
+        g = lanes(p.g, s.g, back);
+        b = lanes(p.b, s.b, back);
+        dr = _mm_set1_epi32(wmul(s.r, 4));
+        dg = _mm_set1_epi32(wmul(s.g, 4));
+        db = _mm_set1_epi32(wmul(s.b, 4));
+    } else {
+        colour = _mm_set1_epi32(static_cast<int32_t>(un.colour));
+    }
+    // One group of four columns from x; `keep` marks lanes that stay as they are.
+    auto group = [&](int32_t x, __m128i keep) {
+        [[maybe_unused]] __m128i zb;
+        if constexpr (M::depth) {
+            zb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zrow + x));
+            keep = _mm_or_si128(keep, _mm_cmpgt_epi32(zb, z)); // fails when stored > new
+        }
+        __m128i c;
+        if constexpr (M::shade) {
+            c = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(_mm_srai_epi32(r, 16), 16),
+                                          _mm_slli_epi32(_mm_srai_epi32(g, 16), 8)),
+                             _mm_srai_epi32(b, 16));
+            r = _mm_add_epi32(r, dr);
+            g = _mm_add_epi32(g, dg);
+            b = _mm_add_epi32(b, db);
+        } else {
+            c = colour;
+        }
+        __m128i* px = reinterpret_cast<__m128i*>(row + x);
+        const __m128i old = _mm_loadu_si128(px);
+        _mm_storeu_si128(px, _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, c)));
+        if constexpr (M::depth) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(zrow + x),
+                             _mm_or_si128(_mm_and_si128(keep, zb), _mm_andnot_si128(keep, z)));
+            z = _mm_add_epi32(z, dz);
+        }
+    };
+    // Lanes outside [x0, x1), which only the first and the last group have.
+    auto outside = [&](int32_t x) {
+        const __m128i col = _mm_add_epi32(_mm_set1_epi32(x), lane);
+        return _mm_or_si128(_mm_cmpgt_epi32(first, col), _mm_cmpgt_epi32(col, last));
+    };
+    const int32_t xl = (x1 - 1) & ~3; // group of the last pixel
+    group(xa, outside(xa));
+    if (xl > xa) {
+        for (int32_t x = xa + 4; x < xl; x += 4)
+            group(x, _mm_setzero_si128());
+        group(xl, outside(xl));
+    }
+}
+#else
+template <uint32_t F>
+constexpr bool has_simd_run = false;
+#endif
+
 template <uint32_t F>
 inline void span(uint32_t* row, int32_t* zrow, const point& p, const point& q, const uniforms& un, int32_t width)
 {
@@ -198,15 +297,15 @@ inline void span(uint32_t* row, int32_t* zrow, const point& p, const point& q, c
         return;
     point d{};
     if constexpr (M::depth)
-        d.z = wsub(rt->z, l->z) / n;
+        d.z = div_exact(wsub(rt->z, l->z), n);
     if constexpr (M::texture) {
-        d.u = (rt->u - l->u) / n;
-        d.v = (rt->v - l->v) / n;
+        d.u = div_exact(rt->u - l->u, n);
+        d.v = div_exact(rt->v - l->v, n);
     }
     if constexpr (M::shade) {
-        d.r = wsub(rt->r, l->r) / n;
-        d.g = wsub(rt->g, l->g) / n;
-        d.b = wsub(rt->b, l->b) / n;
+        d.r = div_exact(wsub(rt->r, l->r), n);
+        d.g = div_exact(wsub(rt->g, l->g), n);
+        d.b = div_exact(wsub(rt->b, l->b), n);
     }
     int32_t x0 = xl, x1 = xr < width ? xr : width;
     point s = *l;
@@ -235,6 +334,14 @@ inline void span(uint32_t* row, int32_t* zrow, const point& p, const point& q, c
             return;
         }
     }
+#if VELMAR_FILL_SSE2
+    if constexpr (has_simd_run<F>) {
+        if (fill_simd && (width & 3) == 0) {
+            run_simd<F>(row, zrow, x0, x1, s, d, un);
+            return;
+        }
+    }
+#endif
     run<F, false>(row + x0, zd, m, s, d, un);
 }
 

@@ -4,6 +4,7 @@
 #include "render/edge_walk.h"
 
 namespace render_fill {
+bool fill_simd = true;
 template void triangle<RENDER_FLAT>(uint32_t*, const vertex&, const vertex&, const vertex&, const uniforms&);
 template void triangle<RENDER_FLAT | RENDER_ZBUFFER>(uint32_t*, const vertex&, const vertex&, const vertex&,
                                                      const uniforms&);

@@ -13,7 +13,6 @@
 #include "render/modes.h"
 #include "render/pixel_ops.h"
 
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -142,20 +141,11 @@ struct shifted {
     float X, Y, iz, uz, vz;
 };
 
-const std::array<double, PTEX_BLOCK> reciprocal_up = [] {
-    std::array<double, PTEX_BLOCK> t{};
-    for (int n = 1; n < PTEX_BLOCK; ++n)
-        t[static_cast<size_t>(n)] = std::nextafter(1.0 / n, 2.0);
-    return t;
-}();
-
 } // namespace
 
-// |a| * (1/n rounded up) lies in [|a| / n, floor(|a| / n) + 1 - 1/n + 2^-20) for
-// |a| <= 2^31 and n < 256, so truncating it gives exactly the integer quotient.
 int32_t div_small(int32_t a, int32_t n)
 {
-    return static_cast<int32_t>(static_cast<double>(a) * reciprocal_up[static_cast<size_t>(n)]);
+    return div_exact(a, n);
 }
 
 template <uint32_t F>

@@ -26,6 +26,11 @@ struct uniforms {
 template <uint32_t F>
 void triangle(uint32_t* pixels, const vertex& v0, const vertex& v1, const vertex& v2, const uniforms& un);
 
+// The opaque flat and Gouraud modes fill spans four pixels at a time where the
+// processor allows; false selects the plain per-pixel loop, which gives the same
+// pixels and is kept as the reference the tests compare against.
+extern bool fill_simd;
+
 } // namespace render_fill
 
 // The perspective filler behind the four perspective modes, a template over

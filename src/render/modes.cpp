@@ -114,7 +114,7 @@ constexpr uint32_t TEX_Z_ALPHA = RENDER_TEXTURE | RENDER_ZBUFFER | RENDER_ALPHA;
 
 } // namespace
 
-const render_mode render_mode_table[RENDER_MODE_COUNT] = {
+constexpr render_mode render_mode_table[RENDER_MODE_COUNT] = {
     {0x001, &entry<0x001>}, // points
     {0x101, &entry<0x101>}, // anti-aliased points
     {0x002, &entry<0x002>}, // outline

@@ -3,6 +3,7 @@
 // wraps as the hardware does instead of being undefined), float-to-int
 // truncation that is defined for every input, and the per-channel colour ops.
 #pragma once
+#include <bit>
 #include <cstdint>
 
 namespace render_px {
@@ -10,6 +11,31 @@ namespace render_px {
 inline int32_t wadd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 inline int32_t wsub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
 inline int32_t wmul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+
+// a / n truncated toward zero, for n >= 1, without a division instruction for
+// n below RECIPROCAL_COUNT: a * (1/n rounded up) in double lies in
+// [|a| / n, floor(|a| / n) + 1 - (1 - 2^-20) / n] for |a| <= 2^31, and the
+// rounding of the product cannot reach the next integer, so truncating it gives
+// exactly the integer quotient (the tests check this against `/`).
+constexpr int32_t RECIPROCAL_COUNT = 4096;
+
+struct reciprocal_table {
+    double up[RECIPROCAL_COUNT];
+    constexpr reciprocal_table() : up{}
+    {
+        // One step above 1/n rounded to nearest: at least 1/n, and within 2^-51 of it.
+        for (int32_t n = 1; n < RECIPROCAL_COUNT; ++n)
+            up[n] = std::bit_cast<double>(std::bit_cast<uint64_t>(1.0 / n) + 1);
+    }
+};
+inline constexpr reciprocal_table reciprocals{};
+
+inline int32_t div_exact(int32_t a, int32_t n)
+{
+    if (n < RECIPROCAL_COUNT)
+        return static_cast<int32_t>(static_cast<double>(a) * reciprocals.up[n]);
+    return a / n;
+}
 
 // Truncation toward zero; out of range and NaN give INT32_MIN (what the
 // processor's own conversion answers).

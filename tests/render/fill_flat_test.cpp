@@ -1,5 +1,7 @@
 #include "render/fill_flat.h"
+#include "render/fill_triangle.h"
 #include "render_test_support.h"
+#include "support/image_compare.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +262,40 @@ TEST_F(FillFlatTest, OffTargetVerticesAreCutToTheTarget)
     target v;
     tri_flat(v.data(), -20000, 0, 100, 100, 0, 200, 0xFFFFFF); // beyond the 16.16 range: refused
     EXPECT_EQ(v.written(), 0);
+}
+
+TEST_F(FillFlatTest, FourWideSpansEqualThePlainLoop)
+{
+    // The same seeded triangles, overlapping and partly off the target, drawn
+    // with the four-pixel spans and with the plain per-pixel loop.
+    for (int which = 0; which < 8; ++which) {
+        std::vector<uint32_t> images[2];
+        std::vector<int32_t> depths[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            render_fill::fill_simd = pass == 0;
+            uint32_t seed = 99;
+            auto rnd = [&](int lo, int hi) {
+                seed = seed * 1103515245u + 12345u;
+                return lo + static_cast<int>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+            };
+            zbuffer_clear();
+            target t(0x00302010);
+            for (int k = 0; k < 3000; ++k) {
+                int cx = rnd(-20, W + 20), cy = rnd(-20, H + 20), s = k % 10 == 0 ? 200 : 25;
+                auto v = [&] {
+                    return fv{cx + rnd(-s, s), cy + rnd(-s, s), rnd(-3000, -1), rnd(0, 255), rnd(0, 255), rnd(0, 255)};
+                };
+                fv a = v(), b = v(), c = v();
+                draw(which, t.data(), a, b, c, static_cast<uint32_t>(rnd(0, 0xFFFFFF)), rnd(0, 256));
+            }
+            images[pass] = t.copy();
+            depths[pass].assign(render_ctx.zbuffer, render_ctx.zbuffer + render_ctx.pixel_count);
+        }
+        render_fill::fill_simd = true;
+        EXPECT_TRUE(images_equal(images[0].data(), images[1].data(), W, H, "simd_member_" + std::to_string(which)))
+            << "member " << which;
+        EXPECT_TRUE(depths[0] == depths[1]) << "member " << which;
+    }
 }
 
 } // namespace

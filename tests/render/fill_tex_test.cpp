@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 using namespace render_test;
 
 namespace {
@@ -186,6 +189,107 @@ TEST_F(FillTexTest, MissingTextureDrawsNothing)
     tri_tex(t.data(), 10, 10, 0, 0, 60, 10, 0, 0, 10, 60, 0, 0, tex.data(), 0, 32);
     tri_tex(t.data(), 10, 10, 0, 0, 60, 10, 0, 0, 10, 60, 0, 0, tex.data(), 32, 0);
     EXPECT_EQ(t.written(), 0);
+}
+
+// One vertex of every member: position, depth, texel, colour.
+struct tv {
+    int x, y, z, u, v, r, g, b;
+};
+
+// Members 0..8: tex, tex_z, tex_alpha, tex_z_alpha, texmod, texmod_z,
+// texmod_alpha, texmod_z_alpha, texgouraud.
+void draw(int which, uint32_t* px, const tv& a, const tv& b, const tv& c, const uint32_t* t, int w, int h)
+{
+    const int al = 100, r = 200, g = 128, bl = 64;
+    switch (which) {
+    case 0: tri_tex(px, a.x, a.y, a.u, a.v, b.x, b.y, b.u, b.v, c.x, c.y, c.u, c.v, t, w, h); break;
+    case 1:
+        tri_tex_z(px, a.x, a.y, a.z, a.u, a.v, b.x, b.y, b.z, b.u, b.v, c.x, c.y, c.z, c.u, c.v, t, w, h);
+        break;
+    case 2: tri_tex_alpha(px, a.x, a.y, a.u, a.v, b.x, b.y, b.u, b.v, c.x, c.y, c.u, c.v, t, w, h, al); break;
+    case 3:
+        tri_tex_z_alpha(px, a.x, a.y, a.z, a.u, a.v, b.x, b.y, b.z, b.u, b.v, c.x, c.y, c.z, c.u, c.v, t, w, h, al);
+        break;
+    case 4: tri_texmod(px, a.x, a.y, a.u, a.v, b.x, b.y, b.u, b.v, c.x, c.y, c.u, c.v, r, g, bl, t, w, h); break;
+    case 5:
+        tri_texmod_z(px, a.x, a.y, a.z, a.u, a.v, b.x, b.y, b.z, b.u, b.v, c.x, c.y, c.z, c.u, c.v, r, g, bl, t, w, h);
+        break;
+    case 6:
+        tri_texmod_alpha(px, a.x, a.y, a.u, a.v, b.x, b.y, b.u, b.v, c.x, c.y, c.u, c.v, r, g, bl, t, w, h, al);
+        break;
+    case 7:
+        tri_texmod_z_alpha(px, a.x, a.y, a.z, a.u, a.v, b.x, b.y, b.z, b.u, b.v, c.x, c.y, c.z, c.u, c.v, r, g, bl, t, w,
+                           h, al);
+        break;
+    default:
+        tri_texgouraud(px, a.x, a.y, a.u, a.v, a.r, a.g, a.b, b.x, b.y, b.u, b.v, b.r, b.g, b.b, c.x, c.y, c.u, c.v,
+                       c.r, c.g, c.b, t, w, h);
+        break;
+    }
+}
+
+TEST_F(FillTexTest, EveryMemberSharesTheWalk)
+{
+    fenced tex(64 * 64);
+    for (size_t i = 0; i < tex.size(); ++i)
+        tex[i] = static_cast<uint32_t>((i * 2654435761u) & 0xFFFFFF) | 0x01808080u; // no dark channel
+    // Coverage of the flat fillers: rows 10..19, row 10 is x = 10..19, row 19 only x = 10.
+    for (int which = 0; which < 9; ++which) {
+        zbuffer_clear();
+        target t;
+        draw(which, t.data(), {10, 10, -5, 0, 0, 255, 255, 255}, {20, 10, -5, 10, 0, 255, 255, 255},
+             {10, 20, -5, 0, 10, 255, 255, 255}, tex.data(), 64, 64);
+        EXPECT_EQ(t.row_extent(9).first, -1) << which;
+        EXPECT_EQ(t.row_extent(10), std::make_pair(10, 19)) << which;
+        EXPECT_EQ(t.row_extent(19), std::make_pair(10, 10)) << which;
+        EXPECT_EQ(t.row_extent(20).first, -1) << which;
+    }
+    // Any order of the vertices gives the same pixels and depths.
+    const std::array<tv, 3> tri = {{{13, 7, -40, 3, 60, 255, 0, 0}, {91, 33, -90, 63, 9, 0, 255, 0},
+                                    {40, 80, -10, 20, 0, 0, 0, 255}}};
+    for (int which = 0; which < 9; ++which) {
+        std::array<int, 3> order = {0, 1, 2};
+        std::vector<uint32_t> first;
+        std::vector<int32_t> first_depth;
+        do {
+            zbuffer_clear();
+            target t(0x00445566);
+            draw(which, t.data(), tri[order[0]], tri[order[1]], tri[order[2]], tex.data(), 64, 64);
+            std::vector<int32_t> depth(render_ctx.zbuffer, render_ctx.zbuffer + render_ctx.pixel_count);
+            if (first.empty()) {
+                first = t.copy();
+                first_depth = depth;
+                EXPECT_GT(t.written(0x00445566), 1000);
+            } else {
+                EXPECT_TRUE(first == t.copy()) << which;
+                EXPECT_TRUE(first_depth == depth) << which;
+            }
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+    // No height (or no width): nothing drawn.
+    for (int which = 0; which < 9; ++which) {
+        target t;
+        draw(which, t.data(), {10, 10, -5, 0, 0, 9, 9, 9}, {50, 10, -5, 10, 0, 9, 9, 9}, {90, 10, -5, 0, 10, 9, 9, 9},
+             tex.data(), 64, 64);
+        draw(which, t.data(), {10, 10, -5, 0, 0, 9, 9, 9}, {10, 50, -5, 10, 0, 9, 9, 9}, {10, 90, -5, 0, 10, 9, 9, 9},
+             tex.data(), 64, 64);
+        EXPECT_EQ(t.written(), 0) << which;
+    }
+    // Equal depths: the later triangle shows.
+    for (int which : {1, 5}) {
+        zbuffer_clear();
+        target t;
+        draw(which, t.data(), {10, 10, -5, 0, 0, 0, 0, 0}, {60, 10, -5, 0, 0, 0, 0, 0}, {10, 60, -5, 0, 0, 0, 0, 0},
+             tex.data(), 64, 64);
+        draw(which, t.data(), {10, 10, -5, 9, 9, 0, 0, 0}, {60, 10, -5, 9, 9, 0, 0, 0}, {10, 60, -5, 9, 9, 0, 0, 0},
+             tex.data(), 64, 64);
+        uint32_t want = which == 1 ? tex[9 * 64 + 9] : 0u;
+        if (which == 5) {
+            uint32_t s = tex[9 * 64 + 9];
+            want = ((((s >> 16) & 255) * 200 >> 8) << 16) | ((((s >> 8) & 255) * 128 >> 8) << 8) | ((s & 255) * 64 >> 8);
+        }
+        EXPECT_EQ(t.at(20, 20), want) << which;
+    }
 }
 
 } // namespace
