@@ -30,51 +30,17 @@ inline void blend_weighted(uint32_t* pixels, int64_t x, int64_t y, int32_t w, in
     p = ((old & 0xFEFEFEu) >> 1) + ((add & 0xFEFEFEu) >> 1) + (old & add & 0x010101u);
 }
 
-// The rectangle the clipped drawers cut to: the clip rectangle, its right and
-// bottom (and left and top) kept to the last valid column and row of the target.
-struct int_rect {
-    int32_t left, right, top, bottom;
-};
+inline int outcode(int x, int y) { return clip_outcode(x, y); }
+inline int outcode(float x, float y) { return clip_outcode_f(x, y); }
 
-int_rect line_rect()
-{
-    const render_context& c = render_ctx;
-    int_rect r{c.clip_left, c.clip_right, c.clip_top, c.clip_bottom};
-    if (r.left < 0)
-        r.left = 0;
-    if (r.top < 0)
-        r.top = 0;
-    if (r.right > c.width - 1)
-        r.right = c.width - 1;
-    if (r.bottom > c.height - 1)
-        r.bottom = c.height - 1;
-    return r;
-}
-
-template <class T>
-int outcode(T x, T y, const int_rect& r)
-{
-    int code = 0;
-    if (y < static_cast<T>(r.top))
-        code = OUTCODE_TOP;
-    else if (y > static_cast<T>(r.bottom))
-        code = OUTCODE_BOTTOM;
-    if (x < static_cast<T>(r.left))
-        return code | OUTCODE_LEFT;
-    if (x > static_cast<T>(r.right))
-        return code | OUTCODE_RIGHT;
-    return code;
-}
-
-// Cohen-Sutherland; each pass moves one end onto a bound. Integer ends use a
-// 64-bit product before the truncating division. True with the ends inside.
+// Cohen-Sutherland against the clip rectangle; each pass moves one end onto a
+// bound. Integer ends use a 64-bit product before the truncating division.
+// True with both ends inside.
 template <class T, class W>
 bool cut_to_rect(T& x0, T& y0, T& x1, T& y1)
 {
-    const int_rect r = line_rect();
-    if (r.left > r.right || r.top > r.bottom)
-        return false;
-    int c0 = outcode(x0, y0, r), c1 = outcode(x1, y1, r);
+    const render_context& r = render_ctx;
+    int c0 = outcode(x0, y0), c1 = outcode(x1, y1);
     for (int pass = 0; pass < 16; ++pass) { // four passes per end suffice; the cap stops rounding loops
         if (c0 == 0 && c1 == 0)
             return true;
@@ -83,23 +49,23 @@ bool cut_to_rect(T& x0, T& y0, T& x1, T& y1)
         int c = c0 ? c0 : c1;
         W X = 0, Y = 0;
         if (c & (OUTCODE_TOP | OUTCODE_BOTTOM)) {
-            Y = static_cast<W>((c & OUTCODE_TOP) ? r.top : r.bottom);
+            Y = static_cast<W>((c & OUTCODE_TOP) ? r.clip_top : r.clip_bottom);
             X = static_cast<W>(x0) + (Y - static_cast<W>(y0)) * (static_cast<W>(x1) - static_cast<W>(x0)) /
                                           (static_cast<W>(y1) - static_cast<W>(y0));
         }
         if (c & (OUTCODE_LEFT | OUTCODE_RIGHT)) {
-            X = static_cast<W>((c & OUTCODE_LEFT) ? r.left : r.right);
+            X = static_cast<W>((c & OUTCODE_LEFT) ? r.clip_left : r.clip_right);
             Y = static_cast<W>(y0) + (X - static_cast<W>(x0)) * (static_cast<W>(y1) - static_cast<W>(y0)) /
                                           (static_cast<W>(x1) - static_cast<W>(x0));
         }
         if (c0) {
             x0 = static_cast<T>(X);
             y0 = static_cast<T>(Y);
-            c0 = outcode(x0, y0, r);
+            c0 = outcode(x0, y0);
         } else {
             x1 = static_cast<T>(X);
             y1 = static_cast<T>(Y);
-            c1 = outcode(x1, y1, r);
+            c1 = outcode(x1, y1);
         }
     }
     return false;

@@ -1,6 +1,9 @@
 // Point and line primitives. Every write is kept inside the viewport-sized
-// target: pixels that fall outside it (one column past the last, one row past
-// the bottom) are skipped rather than wrapped into the next row.
+// target: column width - 1 and row height - 1 are the last ones written, so a
+// clip rectangle whose right or bottom is the viewport's width or height, a
+// line that steps one column past its start and the right or lower neighbour of
+// an anti-aliased pixel never reach outside the buffer or wrap into the next
+// row. Pixels inside the target are exactly those of the unguarded drawers.
 #pragma once
 #include <cstdint>
 
@@ -13,8 +16,7 @@ struct render_rgb {
 void point_aa(uint32_t* pixels, float x, float y, render_rgb colour);
 // Error-accumulator line: max(|dx|, |dy|) pixels, the end point not plotted.
 void line(uint32_t* pixels, int x0, int y0, int x1, int y1, uint32_t colour);
-// Cohen-Sutherland against the clip rectangle (its right and bottom limited to
-// the last column and row of the target), then line.
+// Cohen-Sutherland against the clip rectangle (inclusive), then line.
 void line_clipped(uint32_t* pixels, int x0, int y0, int x1, int y1, uint32_t colour);
 // Two pixels wide, 24.8 ends; each pixel becomes (old + w * c / 256) / 2.
 void line_aa(uint32_t* pixels, float x0, float y0, float x1, float y1, int r, int g, int b);

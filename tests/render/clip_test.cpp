@@ -1,0 +1,191 @@
+#include "render/clip.h"
+#include "render_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace render_test;
+
+namespace {
+
+render_vertex vtx(float x, float y, float z, float u = 0, float v = 0, int r = 0, int g = 0, int b = 0)
+{
+    render_vertex p;
+    p.position = vector3d(x, y, z);
+    p.u = u;
+    p.v = v;
+    p.r = r;
+    p.g = g;
+    p.b = b;
+    return p;
+}
+
+render_polygon poly_of(std::initializer_list<render_vertex> vs)
+{
+    render_polygon p{};
+    for (const render_vertex& v : vs)
+        p.vertices[p.count++] = v;
+    return p;
+}
+
+struct ClipTest : ::testing::Test {
+    void SetUp() override { setup_show_renderer(); }
+};
+
+TEST_F(ClipTest, InsideTriangleIsUnchanged)
+{
+    render_polygon p = poly_of({vtx(10, 10, -5, 1, 2, 3, 4, 5), vtx(100, 20, -6), vtx(50, 200, -7)});
+    render_polygon before = p;
+    poly_clip_near(&p);
+    poly_clip_screen(&p);
+    ASSERT_EQ(p.count, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(p.vertices[i].position.x, before.vertices[i].position.x);
+        EXPECT_EQ(p.vertices[i].position.y, before.vertices[i].position.y);
+        EXPECT_EQ(p.vertices[i].position.z, before.vertices[i].position.z);
+    }
+    EXPECT_EQ(p.vertices[0].u, 1.0f);
+    EXPECT_EQ(p.vertices[0].b, 5);
+}
+
+TEST_F(ClipTest, NearPlaneMakesAQuadrilateral)
+{
+    // Vertex 1 is behind the near plane; colours run 0 -> 200 and 100 -> 200 along its edges.
+    render_polygon p = poly_of({vtx(0, 0, -1, 0, 0, 0, 0, 0), vtx(0, 0, 1, 10, 20, 200, 200, 200),
+                                vtx(0, 0, -3, 0, 0, 100, 100, 100)});
+    poly_clip_near(&p);
+    ASSERT_EQ(p.count, 4);
+    const float nz = -0.000001f;
+    // Order: v0, cut v0->v1, cut v1->v2, v2.
+    EXPECT_EQ(p.vertices[0].position.z, -1.0f);
+    EXPECT_EQ(p.vertices[1].position.z, nz);
+    EXPECT_EQ(p.vertices[2].position.z, nz);
+    EXPECT_EQ(p.vertices[3].position.z, -3.0f);
+    // t = (nz - (-1)) / 2 just below 0.5: 100 - a hair, truncated to 99.
+    EXPECT_EQ(p.vertices[1].r, 99);
+    EXPECT_NEAR(p.vertices[1].u, 5.0f, 1e-5f);
+    // From v1 (200) to v2 (100) at t = (nz - 1) / -4 just above 0.25: 175 - a hair -> 174.
+    EXPECT_EQ(p.vertices[2].g, 174);
+}
+
+TEST_F(ClipTest, WhollyBehindNearPlaneVanishes)
+{
+    render_polygon p = poly_of({vtx(0, 0, 1), vtx(5, 0, 2), vtx(0, 5, 0)});
+    poly_clip_near(&p);
+    EXPECT_EQ(p.count, 0);
+    poly_clip_screen(&p); // nothing left to clip
+    EXPECT_EQ(p.count, 0);
+}
+
+TEST_F(ClipTest, ScreenEdgesAreExact)
+{
+    render_polygon left = poly_of({vtx(-20, 50, -1), vtx(100, 40, -1), vtx(100, 120, -1)});
+    poly_clip_screen(&left);
+    int at_one = 0;
+    for (int i = 0; i < left.count; ++i) {
+        EXPECT_GE(left.vertices[i].position.x, 1.0f);
+        at_one += left.vertices[i].position.x == 1.0f;
+    }
+    EXPECT_EQ(left.count, 4);
+    EXPECT_EQ(at_one, 2);
+
+    render_polygon top = poly_of({vtx(50, -30, -1), vtx(100, 60, -1), vtx(10, 60, -1)});
+    poly_clip_screen(&top);
+    int at_top = 0;
+    for (int i = 0; i < top.count; ++i) {
+        EXPECT_GE(top.vertices[i].position.y, 0.01f);
+        at_top += top.vertices[i].position.y == 0.01f;
+    }
+    EXPECT_EQ(top.count, 4);
+    EXPECT_EQ(at_top, 2);
+
+    // Right and bottom stop at width - 0.01 and height - 0.01.
+    render_polygon br = poly_of({vtx(400, 200, -1), vtx(700, 200, -1), vtx(400, 500, -1)});
+    poly_clip_screen(&br);
+    for (int i = 0; i < br.count; ++i) {
+        EXPECT_LE(br.vertices[i].position.x, 512 - 0.01f);
+        EXPECT_LE(br.vertices[i].position.y, 288 - 0.01f);
+    }
+}
+
+TEST_F(ClipTest, VerticalSegmentAcrossTopStaysASegment)
+{
+    struct row {
+        float y0, y1;
+    };
+    for (const row& r : {row{100, -50}, row{-50, 100}}) {
+        render_polygon p = poly_of({vtx(100, r.y0, -1), vtx(100, r.y1, -1)});
+        poly_clip_screen(&p);
+        ASSERT_EQ(p.count, 2) << r.y0;
+        EXPECT_EQ(p.vertices[0].position.x, 100.0f);
+        EXPECT_EQ(p.vertices[0].position.y, 0.01f);
+        EXPECT_EQ(p.vertices[1].position.x, 100.0f);
+        EXPECT_EQ(p.vertices[1].position.y, 100.0f);
+    }
+}
+
+TEST_F(ClipTest, SlantedSegmentKeepsItsInsideEnd)
+{
+    // The two cuts of a slanted segment are computed from opposite ends and need
+    // not agree to the last bit; the inside end must survive either way.
+    for (int k = 0; k < 200; ++k) {
+        float x0 = 3.3f + k * 1.7f, x1 = 480.1f - k * 0.9f;
+        for (int dir = 0; dir < 2; ++dir) {
+            render_polygon p = dir ? poly_of({vtx(x0, -77.7f, -1), vtx(x1, 150.3f, -1)})
+                                   : poly_of({vtx(x1, 150.3f, -1), vtx(x0, -77.7f, -1)});
+            poly_clip_screen(&p);
+            ASSERT_EQ(p.count, 2);
+            EXPECT_EQ(p.vertices[0].position.y, 0.01f);
+            EXPECT_EQ(p.vertices[1].position.x, x1);
+            EXPECT_EQ(p.vertices[1].position.y, 150.3f);
+        }
+    }
+}
+
+TEST_F(ClipTest, VertexOnScreen)
+{
+    struct row {
+        render_vertex v;
+        bool on;
+    };
+    const row rows[] = {
+        {vtx(1, 0.01f, -5), true},
+        {vtx(0.5f, 10, -5), false},
+        {vtx(10, 10, 0), false},
+        {vtx(511.99f, 287.99f, -0.000001f), true},
+        {vtx(512, 100, -1), false},
+        {vtx(100, 288, -1), false},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(vertex_on_screen(&r.v), r.on) << r.v.position.x << "," << r.v.position.y;
+}
+
+TEST_F(ClipTest, OutputListNeverOverflows)
+{
+    // A 20-gon crossing all four edges would need more than 20 output entries.
+    render_polygon p{};
+    p.count = 20;
+    for (int i = 0; i < 20; ++i) {
+        float a = static_cast<float>(i) * 6.2831853f / 20.0f;
+        p.vertices[i] = vtx(256 + 400 * std::cos(a), 144 + 250 * std::sin(a), -1);
+    }
+    poly_clip_screen(&p);
+    EXPECT_LE(p.count, RENDER_MAX_VERTICES);
+    EXPECT_GE(p.count, 3);
+    for (int i = 0; i < p.count; ++i) {
+        EXPECT_GE(p.vertices[i].position.x, 1.0f);
+        EXPECT_LE(p.vertices[i].position.x, 511.99f);
+    }
+    // A count beyond the record is read as the record's 20 vertices.
+    render_polygon q = p;
+    q.count = 1000;
+    poly_clip_screen(&q);
+    EXPECT_LE(q.count, RENDER_MAX_VERTICES);
+    render_polygon e{};
+    e.count = -3;
+    poly_clip_screen(&e);
+    EXPECT_EQ(e.count, 0);
+}
+
+} // namespace
