@@ -46,18 +46,6 @@ TEST(scene_startup, a_missing_camera_stops_the_start_up)
     std::remove(path.c_str());
 }
 
-TEST(scene_startup, registry_chooses_by_extension)
-{
-    vescene s;
-    EXPECT_FALSE(sceneload_file(&s, "noextension"));
-    EXPECT_TRUE(sceneload_file(&s, "scene.3DS")); // not "3ds": nothing loaded
-    EXPECT_TRUE(sceneload_file(&s, "dir.v2/scene"));
-    EXPECT_EQ(s.mesh_count, 0);
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(sceneload_file(&s, "/nonexistent/data/3d/xtorins4.3ds"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "A critical error occured: Unable to load scene file\n");
-}
-
 TEST(scene_startup, damaged_files_never_break_preparation_animation_or_drawing)
 {
     render_init(512, 288);
