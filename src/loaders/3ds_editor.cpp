@@ -75,12 +75,20 @@ void sceneloader_3ds::read_object_block(int64_t parent_end)
         switch (current.id) {
         case C3DS_N_TRI_OBJECT:
             log_known();
+            if (!room_for(scene->mesh_count, 1, "meshes")) {
+                skip();
+                break;
+            }
             scene->add_mesh(object_name);
             if (enter(end))
                 read_tri_mesh(end);
             break;
         case C3DS_N_DIRECT_LIGHT: {
             log_known();
+            if (!room_for(scene->light_count, 2, "lights")) {
+                skip();
+                break;
+            }
             if (!need(12, end))
                 break;
             float p[3];
@@ -125,6 +133,10 @@ void sceneloader_3ds::read_object_block(int64_t parent_end)
             break;
         case C3DS_N_CAMERA: {
             log_known();
+            if (!room_for(scene->camera_count, 4, "cameras")) {
+                skip();
+                break;
+            }
             if (!need(32, end))
                 break;
             float c[8];
@@ -335,7 +347,8 @@ void sceneloader_3ds::read_material(int64_t parent_end)
                 seek_to(end);
                 break;
             }
-            scene->add_material(name);
+            if (room_for(scene->material_count, 8, "materials"))
+                scene->add_material(name);
             break;
         case C3DS_MAT_AMBIENT:
         case C3DS_MAT_DIFFUSE:

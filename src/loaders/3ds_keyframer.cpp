@@ -11,7 +11,7 @@ namespace {
 inline int64_t chunk_end_of(int32_t offset, uint32_t length) { return static_cast<int64_t>(offset) - 6 + length; }
 
 // Node ids are 16-bit and count the node headers; more headers than ids are refused.
-constexpr int32_t MAX_NODE_HEADERS = 0xFFFF;
+constexpr int32_t MAX_NODE_HEADERS = MAX_RECORDS;
 
 unsigned short node_type_of(uint16_t id) { return static_cast<unsigned short>(1u << (id - C3DS_AMBIENT_NODE_TAG)); }
 
@@ -157,6 +157,8 @@ void sceneloader_3ds::read_node(int64_t parent_end)
                 seek_to(end);
                 break;
             }
+            if (!room_for(scene->mesh_count, 1, "meshes"))
+                break;
             scene->add_mesh(name);
             link_node(node, name);
             break;

@@ -22,7 +22,7 @@ void loader3ds_log(int level, const char* format, ...)
 sceneloader_3ds::sceneloader_3ds()
     : scene(nullptr), memory_base(nullptr), file(nullptr), source(0), offset(0), main_end(0),
       name_length(0), node_counter(0), current{0, 0}, previous{0, 0}, node_type(0), data_size(0),
-      failed(false)
+      failed(false), capped(0)
 {
     name[0] = '\0';
     source_name[0] = '\0';
@@ -340,12 +340,23 @@ bool sceneloader_3ds::next_child(int64_t chunk_end, int64_t parent_end)
     return read_header();
 }
 
+bool sceneloader_3ds::room_for(int32_t count, uint8_t kind_bit, const char* what)
+{
+    if (count < MAX_RECORDS)
+        return true;
+    if ((capped & kind_bit) == 0)
+        warn("more than %i %s; the rest are dropped", MAX_RECORDS, what);
+    capped |= kind_bit;
+    return false;
+}
+
 // ---- the walk of the main chunk
 
 bool sceneloader_3ds::walk()
 {
     node_counter = 0;
     failed = false;
+    capped = 0;
     main_end = 0;
     current = {0, 0};
     previous = {0, 0};

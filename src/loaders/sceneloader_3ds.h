@@ -21,6 +21,11 @@ struct chunk3ds_header {
     uint32_t length; // counts the 6 header bytes, the chunk's data and its sub-chunks
 };
 
+// Record ids and counts are 16-bit in the format: a file gets at most this many
+// meshes, cameras, lights and materials (and keyframer nodes), which also bounds
+// what a small damaged file can make the loader allocate.
+constexpr int32_t MAX_RECORDS = 0xFFFF;
+
 constexpr uint8_t SCENE_SOURCE_FILE = 1;
 constexpr uint8_t SCENE_SOURCE_MEMORY = 2;
 
@@ -42,6 +47,7 @@ public:
     int64_t data_size;          // bytes the source holds
     bool failed;
     char source_name[256];      // the path, or "memory image"
+    uint8_t capped;             // kinds of record that reached MAX_RECORDS (one warning each)
 
     sceneloader_3ds();
     virtual ~sceneloader_3ds();
@@ -84,6 +90,8 @@ private:
     void fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void warn(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void finish_reader(int64_t parent_end);
+    // False (with one warning per kind) once the scene holds MAX_RECORDS of a kind.
+    bool room_for(int32_t count, uint8_t kind_bit, const char* what);
     bool next_child(int64_t chunk_end, int64_t parent_end);
 
     // Readers: entered with the first child's header read; they handle chunks until

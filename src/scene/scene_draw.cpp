@@ -18,11 +18,13 @@ inline vector3d cross(const vector3d& a, const vector3d& b)
 }
 inline float dot(const vector3d& a, const vector3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-// Float to channel: truncation toward zero, capped at 255.
+// Float to channel: truncation toward zero, capped at 255. Colours from a file can be
+// anything (negative, huge, not a number); they are held to 0..255 before converting.
 inline int32_t channel(float c)
 {
-    int32_t v = static_cast<int32_t>(c);
-    return v > 255 ? 255 : v;
+    if (!(c < 255.0f))
+        return 255;
+    return c > 0.0f ? static_cast<int32_t>(c) : 0;
 }
 } // namespace
 
@@ -191,9 +193,9 @@ void vescene::draw_mesh(uint32_t* pixels)
         poly.g = channel(face_col[1]);
         poly.b = channel(face_col[2]);
         for (int k = 0; k < 3; ++k) {
-            poly.vertices[k].r = static_cast<int32_t>(vert_col[k][0]);
-            poly.vertices[k].g = static_cast<int32_t>(vert_col[k][1]);
-            poly.vertices[k].b = static_cast<int32_t>(vert_col[k][2]);
+            poly.vertices[k].r = channel(vert_col[k][0]);
+            poly.vertices[k].g = channel(vert_col[k][1]);
+            poly.vertices[k].b = channel(vert_col[k][2]);
         }
 
         // Cut at the near plane, then project with the signed depth (z < 0 in front),

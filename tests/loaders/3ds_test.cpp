@@ -524,3 +524,46 @@ TEST(load_3ds_damage, corrupted_bytes_never_read_out_of_bounds)
         }
     }
 }
+
+TEST(load_3ds_damage, record_counts_stop_at_the_16_bit_limit)
+{
+    chunk3ds_writer w;
+    w.begin(0x4D4D);
+    w.begin(0x3D3D);
+    for (int i = 0; i < MAX_RECORDS + 3; ++i) {
+        w.begin(0x4000);
+        w.cstring("m");
+        w.begin(0x4100);
+        w.end();
+        w.end();
+    }
+    w.end();
+    w.end();
+    vescene scene;
+    load_result r = load_mem(scene, w.data);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(scene.mesh_count, MAX_RECORDS);
+    EXPECT_EQ(r.err, "sceneloader_3ds: warning: memory image: more than 65535 meshes; the rest are dropped\n");
+}
+
+TEST(load_3ds_damage, node_nesting_is_bounded)
+{
+    chunk3ds_writer w;
+    w.begin(0x4D4D);
+    w.begin(0xB000);
+    for (int i = 0; i < NODE_MAX_DEPTH + 10; ++i) {
+        w.begin(0xB002);
+        fixture3ds::node_header(w, "n", i == 0 ? 0xFFFF : static_cast<uint16_t>(i - 1));
+        w.end();
+    }
+    w.end();
+    w.end();
+    vescene scene;
+    load_result r = load_mem(scene, w.data);
+    EXPECT_TRUE(r.ok);
+    int depth = 0;
+    for (vekey_node* n = scene.first_root; n != nullptr; n = n->first_child)
+        ++depth;
+    EXPECT_EQ(depth, NODE_MAX_DEPTH);
+    EXPECT_NE(r.err.find("nests deeper than 256 levels"), std::string::npos);
+}

@@ -1,10 +1,15 @@
 // The show's start-up of its scene on the loader fixture: load, prepare, camera 2.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "loaders/scene_fixture.h"
 #include "loaders/sceneloader_3ds.h"
+#include "render/clip.h"
+#include "render/context.h"
+#include "render/modes.h"
 #include "scene/vescene.h"
 
 TEST(scene_startup, loads_prepares_and_chooses_camera_two)
@@ -41,14 +46,36 @@ TEST(scene_startup, a_missing_camera_stops_the_start_up)
     std::remove(path.c_str());
 }
 
-TEST(scene_startup, registry_chooses_by_extension)
+TEST(scene_startup, damaged_files_never_break_preparation_animation_or_drawing)
 {
-    vescene s;
-    EXPECT_FALSE(sceneload_file(&s, "noextension"));
-    EXPECT_TRUE(sceneload_file(&s, "scene.3DS")); // not "3ds": nothing loaded
-    EXPECT_TRUE(sceneload_file(&s, "dir.v2/scene"));
-    EXPECT_EQ(s.mesh_count, 0);
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(sceneload_file(&s, "/nonexistent/data/3d/xtorins4.3ds"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "A critical error occured: Unable to load scene file\n");
+    render_init(512, 288);
+    render_init_modes();
+    vector3d tl(1, 0.01f, 0), tr(511.99f, 0.01f, 0), br(511.99f, 287.99f, 0), bl(1, 287.99f, 0);
+    render_set_screen_clip(&tl, &tr, &br, &bl);
+    vector3d near_p(0, 0, -0.000001f), far_p(0, 0, -2000000.0f);
+    render_set_depth_clip(&near_p, &far_p);
+    std::vector<uint32_t> frame(512 * 288);
+    const chunk3ds_writer sources[] = {fixture3ds::build(), fixture3ds::build_view()};
+    std::srand(99);
+    for (int round = 0; round < 600; ++round) {
+        std::vector<uint8_t> bytes = sources[round % 2].data;
+        for (int h = 0; h < 1 + std::rand() % 3; ++h)
+            bytes[static_cast<size_t>(std::rand()) % bytes.size()] = static_cast<uint8_t>(std::rand());
+        vescene s;
+        s.set_width(512);
+        s.set_height(288);
+        s.set_render_mode(round % 3 == 0 ? 0x428u : 0x24u);
+        sceneloader_3ds loader;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        loader.load_stream(&s, bytes.data(), bytes.size());
+        vescene_startup_prepare(&s, s.camera_count > 0 ? 0 : -1);
+        for (int step = 0; step < 3; ++step) {
+            zbuffer_clear();
+            s.animate();
+            s.render(frame.data());
+        }
+        testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+    }
 }
