@@ -97,22 +97,23 @@ painted paint_parental()
     canvas_over_mask(c, frame, style::amber);
     // Warning triangle with its mark.
     mask tri = mask_make(PICTURE_W, PICTURE_H);
-    float tx = 256, ty = 50, ts = 44;
+    float tx = 256, ty = 40, ts = 40;
     mask_line(tri, tx, ty, tx - ts * 0.6f, ty + ts, 2.2f);
     mask_line(tri, tx - ts * 0.6f, ty + ts, tx + ts * 0.6f, ty + ts, 2.2f);
     mask_line(tri, tx + ts * 0.6f, ty + ts, tx, ty, 2.2f);
-    mask_line(tri, tx, ty + 14, tx, ty + 30, 2.4f);
-    mask_disc(tri, tx, ty + 37, 2.0f, 3.2f);
+    mask_line(tri, tx, ty + 13, tx, ty + 27, 2.4f);
+    mask_disc(tri, tx, ty + 33, 2.0f, 3.2f);
     mask tg = tri;
     mask_blur(tg, 5, 2);
     canvas_add_mask(c, tg, rgb_scale(style::amber, 1.0f));
     canvas_over_mask(c, tri, {1.0f, 0.85f, 0.4f});
-    style::glow_text(c, "VIEWER ADVISORY", 256, 106, 3, 0, 0.0f, style::amber, 1.0f, 5, style::fire, 3);
+    style::glow_text(c, "VIEWER ADVISORY", 256, 92, 3, 0, 0.0f, style::amber, 1.0f, 5, style::fire, 3);
     const char* lines[] = {"THIS PROGRAM CONTAINS FLASHING", "LIGHTS, LOUD SYNTHESIZERS AND",
                            "EXPLICIT SOFTWARE RENDERING."};
     for (int i = 0; i < 3; ++i)
-        style::glow_text(c, lines[i], 256, 146 + i * 18, 2, 0, 0.0f, style::violet, 0.6f, 3, style::ice, 3);
-    style::glow_text(c, "RATED V FOR VECTORS", 256, 212, 2, 0, 0.0f, style::magenta, 0.8f, 3, style::neon, 3);
+        style::glow_text(c, lines[i], 256, 124 + i * 17, 2, 0, 0.0f, style::violet, 0.6f, 3, style::ice, 3);
+    style::glow_text(c, "RATED V FOR VECTORS", 256, 180, 2, 0, 0.0f, style::magenta, 0.8f, 3, style::neon, 3);
+    // Rows 204 to 240 stay empty: the closing part adds the violence notice there.
     return finish(c);
 }
 

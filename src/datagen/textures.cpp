@@ -113,7 +113,7 @@ painted paint_light_sprite()
         for (int x = 0; x < 32; ++x) {
             double dx = (x + 0.5 - 16.0) / 16.0, dy = (y + 0.5 - 16.0) / 16.0;
             double d = std::sqrt(dx * dx + dy * dy);
-            double glint = std::exp(-(dx * dx + (dy + 0.38) * (dy + 0.38)) * 70.0) * 0.35; // above the centre
+            double glint = std::exp(-(dx * dx + (dy + 0.38) * (dy + 0.38)) * 90.0) * 0.2; // above the centre
             double i = d >= 1.0 ? 0.0 : std::pow(1.0 - d, 2.2) * 0.85 + std::exp(-d * d * 40.0) * 0.3 + glint;
             i = std::min(1.0, i);
             auto q = [](double v) { return (uint32_t)std::clamp(v * 255.0 + 0.5, 0.0, 255.0); };
