@@ -22,6 +22,16 @@ painted finish(const canvas& c)
 
 canvas black_frame() { return canvas_make(PICTURE_W, PICTURE_H, style::black); }
 
+// "presents" and the title are shown while part one feeds each frame back
+// into the next (the zoom echo adds three quarters of the last frame, so a
+// steady picture comes out about four times as bright): they are painted at
+// a fraction of full brightness and reach it on screen.
+void dim_for_echo(canvas& c, float k)
+{
+    for (rgb& p : c.px)
+        p = rgb_scale(p, k);
+}
+
 } // namespace
 
 painted paint_logo()
@@ -50,6 +60,7 @@ painted paint_presents()
     style::glow_text(c, "PRESENTS", 256, 126, 5, 1, 0.0f, style::cyan, 1.1f, 6, style::ice, 3);
     style::glow_line(c, 60, 144, 128, 144, style::cyan, 0.5f);
     style::glow_line(c, 384, 144, 452, 144, style::cyan, 0.5f);
+    dim_for_echo(c, 0.4f);
     return finish(c);
 }
 
@@ -57,10 +68,11 @@ painted paint_title()
 {
     canvas c = black_frame();
     style::starfield(c, 0x7171u, 160, 0.9f);
-    style::glow_text(c, "PELIT", 256, 64, 16, 0, 0.9f, style::amber, 1.2f, 12, style::chrome, 6);
+    style::glow_text(c, "PELIT", 256, 64, 16, 0, 0.9f, style::amber, 0.8f, 8, style::chrome, 6);
     style::glow_text(c, "A REALTIME SOFTWARE RENDERED DEMO", 256, 200, 2, 0, 0.0f, style::magenta, 0.9f,
                      3, style::neon, 3);
     style::glow_line(c, 120, 226, 392, 226, style::magenta, 0.5f);
+    dim_for_echo(c, 0.4f);
     return finish(c);
 }
 
@@ -85,22 +97,23 @@ painted paint_parental()
     canvas_over_mask(c, frame, style::amber);
     // Warning triangle with its mark.
     mask tri = mask_make(PICTURE_W, PICTURE_H);
-    float tx = 256, ty = 50, ts = 44;
+    float tx = 256, ty = 40, ts = 40;
     mask_line(tri, tx, ty, tx - ts * 0.6f, ty + ts, 2.2f);
     mask_line(tri, tx - ts * 0.6f, ty + ts, tx + ts * 0.6f, ty + ts, 2.2f);
     mask_line(tri, tx + ts * 0.6f, ty + ts, tx, ty, 2.2f);
-    mask_line(tri, tx, ty + 14, tx, ty + 30, 2.4f);
-    mask_disc(tri, tx, ty + 37, 2.0f, 3.2f);
+    mask_line(tri, tx, ty + 13, tx, ty + 27, 2.4f);
+    mask_disc(tri, tx, ty + 33, 2.0f, 3.2f);
     mask tg = tri;
     mask_blur(tg, 5, 2);
     canvas_add_mask(c, tg, rgb_scale(style::amber, 1.0f));
     canvas_over_mask(c, tri, {1.0f, 0.85f, 0.4f});
-    style::glow_text(c, "VIEWER ADVISORY", 256, 106, 3, 0, 0.0f, style::amber, 1.0f, 5, style::fire, 3);
+    style::glow_text(c, "VIEWER ADVISORY", 256, 92, 3, 0, 0.0f, style::amber, 1.0f, 5, style::fire, 3);
     const char* lines[] = {"THIS PROGRAM CONTAINS FLASHING", "LIGHTS, LOUD SYNTHESIZERS AND",
                            "EXPLICIT SOFTWARE RENDERING."};
     for (int i = 0; i < 3; ++i)
-        style::glow_text(c, lines[i], 256, 146 + i * 18, 2, 0, 0.0f, style::violet, 0.6f, 3, style::ice, 3);
-    style::glow_text(c, "RATED V FOR VECTORS", 256, 212, 2, 0, 0.0f, style::magenta, 0.8f, 3, style::neon, 3);
+        style::glow_text(c, lines[i], 256, 124 + i * 17, 2, 0, 0.0f, style::violet, 0.6f, 3, style::ice, 3);
+    style::glow_text(c, "RATED V FOR VECTORS", 256, 180, 2, 0, 0.0f, style::magenta, 0.8f, 3, style::neon, 3);
+    // Rows 204 to 240 stay empty: the closing part adds the violence notice there.
     return finish(c);
 }
 

@@ -183,7 +183,7 @@ painted paint_accident()
     canvas_over_mask(c, band, {0.08f, 0.06f, 0.02f});
     canvas_over_mask(c, stripes, {1.0f, 0.78f, 0.1f});
     mask label = mask_make(PICTURE_W, PICTURE_H);
-    mask_rect(label, 150, 256, 362, 284);
+    mask_rect(label, 136, 256, 376, 284);
     canvas_over_mask(c, label, {0.06f, 0.05f, 0.04f});
     style::glow_text(c, "HAPPY ACCIDENT NO.1", 256, 263, 2, 0, 0.0f, style::amber, 0.8f, 3, style::fire, 3);
     style::glow_text(c, "CAUTION: LOOSE TORI", 256, 30, 1, 0, 0.0f, style::amber, 0.8f, 2, style::fire, 3);
@@ -199,7 +199,7 @@ painted paint_accident_alpha()
     for (size_t i = 0; i < a.v.size(); ++i)
         a.v[i] = band.v[i] * (0.55f + 0.4f * stripes.v[i]);
     mask label = mask_make(PICTURE_W, PICTURE_H);
-    mask_rect(label, 150, 256, 362, 284);
+    mask_rect(label, 136, 256, 376, 284);
     mask_max(a, label);
     mask small = mask_make(PICTURE_W, PICTURE_H);
     font_draw_centred(small, "CAUTION: LOOSE TORI", 256, 30, 1, 0, 0.0f);
@@ -212,11 +212,13 @@ painted paint_accident_alpha()
 
 painted paint_violence()
 {
+    // Added over the advisory card in the closing part: two more lines for the
+    // card's empty rows below "RATED V FOR VECTORS", so the two read as one card.
     canvas c = black_frame();
-    style::glow_text(c, "NO POLYGONS WERE HARMED", 256, 104, 3, 0, 0.0f, style::magenta, 1.0f, 5,
-                     style::neon, 3);
-    style::glow_text(c, "IN THE MAKING OF THIS DEMO", 256, 140, 2, 0, 0.0f, style::violet, 0.8f, 3,
-                     style::ice, 3);
-    style::glow_text(c, "THANK YOU FOR WATCHING", 256, 232, 2, 1, 0.0f, style::cyan, 0.8f, 3, style::ice, 3);
+    const gradient_stop red[3] = {{0.0f, {1.0f, 0.9f, 0.85f}}, {0.5f, {1.0f, 0.45f, 0.4f}},
+                                  {1.0f, {0.9f, 0.1f, 0.25f}}};
+    style::glow_text(c, "ALSO: MILD VIOLENCE AGAINST", 256, 206, 2, 0, 0.0f, {1.0f, 0.1f, 0.2f}, 0.8f, 3,
+                     red, 3);
+    style::glow_text(c, "INNOCENT POLYGONS", 256, 224, 2, 0, 0.0f, {1.0f, 0.1f, 0.2f}, 0.8f, 3, red, 3);
     return finish(c);
 }

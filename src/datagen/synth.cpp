@@ -249,7 +249,9 @@ void synth_riser(synth_mix& m, double t, double length, double gain)
         double bpl, bpr, hp;
         fl.run(nl.next(), bpl, hp);
         fr.run(nr.next(), bpr, hp);
-        double env = k * k * gain * 0.5;
+        // Rises to the end, then drops out in the last 60 ms so the hit lands in a gap.
+        double left = (double)(len - i) / FS;
+        double env = k * k * gain * 0.5 * std::min(1.0, left / 0.06);
         put_both(m, s0 + i, bpl * env, bpr * env, 0.5);
     }
 }

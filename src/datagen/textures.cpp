@@ -34,24 +34,27 @@ double grid_distance(double v, double spacing)
 
 painted paint_tunnel_texture()
 {
-    const gradient_stop palette[5] = {{0.0f, {0.02f, 0.0f, 0.08f}}, {0.35f, {0.22f, 0.04f, 0.45f}},
-                                      {0.6f, {0.75f, 0.12f, 0.65f}}, {0.8f, {0.2f, 0.7f, 0.95f}},
-                                      {1.0f, {0.9f, 1.0f, 1.0f}}};
+    // Dark ground with thin bright lines: part one feeds the frame back into
+    // itself (the zoom echo adds three quarters of the last frame), which
+    // brightens a steady picture about four times, so the ground stays near
+    // a tenth of full brightness and only the lines and crossings glow.
+    const gradient_stop palette[4] = {{0.0f, {0.01f, 0.0f, 0.04f}}, {0.4f, {0.10f, 0.02f, 0.22f}},
+                                      {0.75f, {0.32f, 0.05f, 0.30f}}, {1.0f, {0.10f, 0.35f, 0.50f}}};
     canvas c = canvas_make(TEX, TEX, {0, 0, 0});
     for (int y = 0; y < TEX; ++y)
         for (int x = 0; x < TEX; ++x) {
             // 4 cells across: one cell is 64 texels.
             double n = noise_fbm(31u, x / 64.0, y / 64.0, 4, 4) * 0.5 + 0.5;
             double d = std::min(grid_distance(x + 0.5, 32.0), grid_distance(y + 0.5, 32.0));
-            double line = std::exp(-d * d / 3.0) + 0.35 * std::exp(-d * d / 40.0);
+            double line = std::exp(-d * d / 1.5) + 0.25 * std::exp(-d * d / 30.0);
             // Pulses on the crossings.
             double cx = grid_distance(x + 0.5, 64.0), cy = grid_distance(y + 0.5, 64.0);
-            double node = std::exp(-(cx * cx + cy * cy) / 30.0);
-            float v = (float)std::clamp(n * 0.75 + line * 0.35 + node * 0.6, 0.0, 1.0);
-            rgb col = gradient_at(palette, 5, v);
-            col.r += (float)(line * 0.1 + node * 0.4);
-            col.g += (float)(line * 0.25 + node * 0.4);
-            col.b += (float)(line * 0.35 + node * 0.4);
+            double node = std::exp(-(cx * cx + cy * cy) / 20.0);
+            rgb col = gradient_at(palette, 4, (float)std::clamp(n, 0.0, 1.0));
+            float tint = (float)n; // lines shade from magenta to cyan with the ground
+            col.r += (float)(line * (0.55 - 0.35 * tint) + node * 0.6);
+            col.g += (float)(line * (0.12 + 0.35 * tint) + node * 0.55);
+            col.b += (float)(line * 0.6 + node * 0.6);
             c.px[(size_t)y * TEX + x] = col;
         }
     return finish(c);
@@ -110,7 +113,7 @@ painted paint_light_sprite()
         for (int x = 0; x < 32; ++x) {
             double dx = (x + 0.5 - 16.0) / 16.0, dy = (y + 0.5 - 16.0) / 16.0;
             double d = std::sqrt(dx * dx + dy * dy);
-            double glint = std::exp(-(dx * dx + (dy + 0.38) * (dy + 0.38)) * 70.0) * 0.35; // above the centre
+            double glint = std::exp(-(dx * dx + (dy + 0.38) * (dy + 0.38)) * 90.0) * 0.2; // above the centre
             double i = d >= 1.0 ? 0.0 : std::pow(1.0 - d, 2.2) * 0.85 + std::exp(-d * d * 40.0) * 0.3 + glint;
             i = std::min(1.0, i);
             auto q = [](double v) { return (uint32_t)std::clamp(v * 255.0 + 0.5, 0.0, 255.0); };

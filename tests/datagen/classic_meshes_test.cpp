@@ -151,7 +151,7 @@ const case_def cases[] = {
 
 } // namespace
 
-TEST(classic_meshes, read_back_with_names_counts_uv_and_edge_flags)
+TEST(datagen_classic_meshes, read_back_with_names_counts_uv_and_edge_flags)
 {
     for (const case_def& c : cases) {
         mesh m = c.build();
@@ -179,7 +179,7 @@ TEST(classic_meshes, read_back_with_names_counts_uv_and_edge_flags)
     }
 }
 
-TEST(classic_meshes, integer_normals_are_never_degenerate_and_point_the_right_way)
+TEST(datagen_classic_meshes, integer_normals_are_never_degenerate_and_point_the_right_way)
 {
     for (const case_def& c : cases) {
         loaded l = read_asc(asc_text(c.build(), c.name));
@@ -199,7 +199,7 @@ TEST(classic_meshes, integer_normals_are_never_degenerate_and_point_the_right_wa
     }
 }
 
-TEST(classic_meshes, sizes_fit_the_depth_windows_of_the_timeline)
+TEST(datagen_classic_meshes, sizes_fit_the_depth_windows_of_the_timeline)
 {
     for (const case_def& c : cases) {
         mesh m = c.build();

@@ -100,7 +100,7 @@ const char* const pictures[] = {
 
 } // namespace
 
-TEST(mkdata, writes_every_file_the_show_reads)
+TEST(datagen_mkdata, writes_every_file_the_show_reads)
 {
     for (const std::string& rel : mkdata_file_list()) {
         std::error_code ec;
@@ -111,7 +111,7 @@ TEST(mkdata, writes_every_file_the_show_reads)
     EXPECT_EQ(mkdata_file_list().size(), 24u);
 }
 
-TEST(mkdata, pictures_are_512_by_288_pngs_that_libpng_decodes)
+TEST(datagen_mkdata, pictures_are_512_by_288_pngs_that_libpng_decodes)
 {
     for (const char* rel : pictures) {
         png_info_read r = png_read_all(generated_data::file(rel));
@@ -123,7 +123,7 @@ TEST(mkdata, pictures_are_512_by_288_pngs_that_libpng_decodes)
     }
 }
 
-TEST(mkdata, added_pictures_have_black_backgrounds)
+TEST(datagen_mkdata, added_pictures_have_black_backgrounds)
 {
     // Adding black changes nothing: the first row is black and so is most of the picture.
     for (const char* rel : {"part1/velmar.png", "part1/presents.png", "part1/pelit.png", "part1/cred.png",
@@ -140,7 +140,7 @@ TEST(mkdata, added_pictures_have_black_backgrounds)
     }
 }
 
-TEST(mkdata, hum_overlay_lets_the_video_through_its_opening_only)
+TEST(datagen_mkdata, hum_overlay_lets_the_video_through_its_opening_only)
 {
     png_info_read r = png_read_all(generated_data::file("part1/hum.png"));
     ASSERT_TRUE(r.ok);
@@ -160,7 +160,7 @@ TEST(mkdata, hum_overlay_lets_the_video_through_its_opening_only)
     EXPECT_EQ(px(256, 100), 0);
 }
 
-TEST(mkdata, alpha_files_are_colour_mapped_tga_with_levels_at_786)
+TEST(datagen_mkdata, alpha_files_are_colour_mapped_tga_with_levels_at_786)
 {
     for (const char* rel : {"part1/greets-1-256.tga", "part1/accident1-256.tga"}) {
         std::vector<uint8_t> b = slurp(generated_data::file(rel));
@@ -185,7 +185,7 @@ TEST(mkdata, alpha_files_are_colour_mapped_tga_with_levels_at_786)
     }
 }
 
-TEST(mkdata, raw_tga_files_have_an_18_byte_header_and_32_bit_pixels)
+TEST(datagen_mkdata, raw_tga_files_have_an_18_byte_header_and_32_bit_pixels)
 {
     struct expect {
         const char* rel;
@@ -208,7 +208,7 @@ TEST(mkdata, raw_tga_files_have_an_18_byte_header_and_32_bit_pixels)
     }
 }
 
-TEST(mkdata, music_and_clip_are_accepted_by_ffprobe_with_their_parameters)
+TEST(datagen_mkdata, music_and_clip_are_accepted_by_ffprobe_with_their_parameters)
 {
     if (!have_ffprobe())
         GTEST_SKIP() << "ffprobe is not installed (scripts/install-deps installs it)";
@@ -235,7 +235,7 @@ TEST(mkdata, music_and_clip_are_accepted_by_ffprobe_with_their_parameters)
     EXPECT_NEAR(std::stod(two["duration"]), 130.0, 0.5);
 }
 
-TEST(mkdata, a_second_run_writes_the_same_bytes)
+TEST(datagen_mkdata, a_second_run_writes_the_same_bytes)
 {
     std::string again = std::string(VELMAR_BIN_DIR) + "/../datagen-test-again";
     std::filesystem::remove_all(again);
@@ -247,7 +247,7 @@ TEST(mkdata, a_second_run_writes_the_same_bytes)
     std::filesystem::remove_all(again);
 }
 
-TEST(mkdata, contact_sheet_shows_every_picture_and_texture)
+TEST(datagen_mkdata, contact_sheet_shows_every_picture_and_texture)
 {
     std::string sheet = std::string(VELMAR_BIN_DIR) + "/../datagen-sheet.png";
     ASSERT_TRUE(mkdata_write_sheet(sheet));

@@ -13,7 +13,7 @@
 
 namespace {
 
-struct scene_fixture : ::testing::Test {
+struct datagen_scene : ::testing::Test {
     static void SetUpTestSuite()
     {
         bytes = scene_3ds_bytes();
@@ -59,12 +59,12 @@ struct scene_fixture : ::testing::Test {
     }
 };
 
-std::vector<uint8_t> scene_fixture::bytes;
-chunk_node scene_fixture::root;
+std::vector<uint8_t> datagen_scene::bytes;
+chunk_node datagen_scene::root;
 
 } // namespace
 
-TEST_F(scene_fixture, chunk_lengths_nest_and_the_main_chunk_spans_the_file)
+TEST_F(datagen_scene, chunk_lengths_nest_and_the_main_chunk_spans_the_file)
 {
     ASSERT_TRUE(root.ok);
     EXPECT_EQ(root.id, 0x4D4D);
@@ -73,7 +73,7 @@ TEST_F(scene_fixture, chunk_lengths_nest_and_the_main_chunk_spans_the_file)
     ASSERT_NE(ct_child(root, 0xB000), nullptr);
 }
 
-TEST_F(scene_fixture, editor_has_meshes_materials_lights_and_three_cameras)
+TEST_F(datagen_scene, editor_has_meshes_materials_lights_and_three_cameras)
 {
     std::set<std::string> materials;
     for (const chunk_node* m : all(0xAFFF)) {
@@ -114,7 +114,7 @@ TEST_F(scene_fixture, editor_has_meshes_materials_lights_and_three_cameras)
     EXPECT_TRUE(some_matrix_moves);
 }
 
-TEST_F(scene_fixture, segment_loops_at_two_keyframes_per_shown_frame)
+TEST_F(datagen_scene, segment_loops_at_two_keyframes_per_shown_frame)
 {
     const chunk_node* kf = ct_child(root, 0xB000);
     const chunk_node* seg = ct_child(*kf, 0xB008);
@@ -146,7 +146,7 @@ TEST_F(scene_fixture, segment_loops_at_two_keyframes_per_shown_frame)
     }
 }
 
-TEST_F(scene_fixture, cameras_targets_and_lights_have_animated_nodes)
+TEST_F(datagen_scene, cameras_targets_and_lights_have_animated_nodes)
 {
     std::set<std::string> cameras;
     for (const chunk_node* c : all(0x4000))
@@ -191,7 +191,7 @@ TEST_F(scene_fixture, cameras_targets_and_lights_have_animated_nodes)
     }
 }
 
-TEST_F(scene_fixture, object_nodes_name_meshes_and_give_pivots_and_parents)
+TEST_F(datagen_scene, object_nodes_name_meshes_and_give_pivots_and_parents)
 {
     std::set<std::string> meshes;
     for (const chunk_node* c : all(0x4000))
