@@ -24,10 +24,14 @@ int run_show(const demo_options& options, const show& show, frame_script& script
     console.open(".", 512, 384, format, 0);
     ptc::surface surface(512, 384, format);
 
-    // Start-up 2: the show's own loading; a scene that fails to load ends the run.
+    // Start-up 2: the show's own loading. A file that fails to load ends the run
+    // as a failure (status 1), after the console is shut down; the loader has
+    // already said which file and why.
     part_state state{};
-    if (!show.load(state))
-        return 0;
+    if (!show.load(state)) {
+        console.close();
+        return 1;
+    }
     // A show that leaves its console view or work image to the frame gets black ones.
     if (state.screen.pixels == nullptr)
         state.screen = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);

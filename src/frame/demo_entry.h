@@ -15,4 +15,5 @@ constexpr unsigned MUSIC_CHANGE_PAUSE_MS = 200;
 // call on runs inside one handler for ptc::DynamicError: a console closed at
 // the end of the show ends the run quietly with 0; a display that cannot be
 // opened is reported and gives 1; any other console failure is reported and gives 0.
+// A show whose loading fails gives 1.
 int WinMain(const demo_options& options, const show& show);

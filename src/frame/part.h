@@ -44,7 +44,7 @@ struct show {
     // Start-up loading, after the console is open: builds the tables (first of
     // all gtex_init_tables, which gtex_present needs), assets and layers, among
     // them state.screen and state.work (512 x 288; left null, the frame makes
-    // black ones). False ends the run at once with status 0 (the loader has said why).
+    // black ones). False ends the run at once with status 1 (the loader has said why).
     bool (*load)(part_state& state);
     // Just before timer_start: the first tick reference of the clip clock. May be null.
     void (*start_clip_clock)();

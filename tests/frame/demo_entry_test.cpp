@@ -88,11 +88,15 @@ struct DemoEntryInProcessTest : ::testing::Test {
     }
 };
 
-TEST_F(DemoEntryInProcessTest, FailedLoadEndsAtOnceWithStatusZero)
+TEST_F(DemoEntryInProcessTest, FailedLoadEndsAtOnceAsAFailure)
 {
     load_result = false;
-    EXPECT_EQ(WinMain(options, test_show), 0);
-    EXPECT_EQ(events, (std::vector<std::string>{"load"}));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(WinMain(options, test_show), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the loader has said why; the frame adds nothing";
+    EXPECT_EQ(events, (std::vector<std::string>{"load"})) << "no music, clip clock or part after a failed load";
+    EXPECT_EQ(frame_count, 0);
+    EXPECT_FALSE(fs::exists("sync.txt"));
 }
 
 TEST_F(DemoEntryInProcessTest, ShowEndsQuietlyAtTheClosedConsole)
