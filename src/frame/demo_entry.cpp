@@ -4,6 +4,7 @@
 #include "frame/frame_script.h"
 #include "frame/music_player.h"
 #include "frame/part_loop.h"
+#include "frame/start_plan.h"
 #include "frame/time_marks.h"
 #include "platform/ptc.h"
 #include "platform/system.h"
@@ -38,19 +39,31 @@ int run_show(const demo_options& options, const show& show, frame_script& script
     if (state.work.pixels == nullptr)
         state.work = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
 
-    // Start-up 3 to 5: the first music, the clip clock's reference, the demo clock.
+    // Start-up 3 to 5: the music, the clip clock's reference, the demo clock. A
+    // run from a later moment starts the music of that moment at the same place
+    // (or none past the end of the show) and skips the parts that end by then.
+    const start_plan plan = start_plan_for(show, options.start);
     music_player player;
-    music_init(player);
-    music_load(player, FIRST_MUSIC);
-    music_play(player);
+    if (plan.music) {
+        music_init(player);
+        music_load(player, plan.music);
+        music_set_start_offset(plan.music_offset);
+        music_play(player);
+    }
     if (show.start_clip_clock)
-        show.start_clip_clock();
-    timer_start();
+        show.start_clip_clock(options.start);
+    if (options.start > 0)
+        timer_start_at(options.start);
+    else
+        timer_start();
 
     frame_io io{console, surface, &script, nullptr};
-    for (int32_t i = 0; i < show.part_count; ++i) {
+    for (int32_t i = plan.first_part; i < show.part_count; ++i) {
         const part& p = show.parts[i];
-        switch (p.before) {
+        // The change of music of the part a run begins with was made at start-up.
+        const part_entry before =
+            i == plan.first_part && p.before == part_entry::change_of_music ? part_entry::none : p.before;
+        switch (before) {
         case part_entry::none:
             break;
         case part_entry::change_of_music:
@@ -66,7 +79,7 @@ int run_show(const demo_options& options, const show& show, frame_script& script
             // The parts after the show then meet a closed console, whose first
             // operation ends the run through the handler; a run that starts past
             // the end of the show keeps it open so they can be seen.
-            if (!options.keep_console_after_show)
+            if (!options.keep_console_after_show && !plan.keep_console)
                 console.close();
             break;
         }

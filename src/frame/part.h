@@ -7,6 +7,7 @@
 #pragma once
 #include "image/gtex.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -37,6 +38,28 @@ struct part {
     bool quit_closes_clip; // escape in this part closes the video clip before sync.txt
 };
 
+// Sets the first tick reference of the clip clock, given the demo time the run
+// starts at (0, or --start), so that the clip's first frame comes out as in a
+// whole run. A hook of the older form, without the time, is still taken: it is
+// called alone, as for a run from 0.
+struct clip_clock_hook {
+    void (*start)(double start_seconds) = nullptr;
+    void (*start_from_zero)() = nullptr;
+
+    constexpr clip_clock_hook() = default;
+    constexpr clip_clock_hook(std::nullptr_t) {}
+    constexpr clip_clock_hook(void (*f)(double start_seconds)) : start(f) {}
+    constexpr clip_clock_hook(void (*f)()) : start_from_zero(f) {}
+    explicit operator bool() const { return start != nullptr || start_from_zero != nullptr; }
+    void operator()(double start_seconds) const
+    {
+        if (start)
+            start(start_seconds);
+        else if (start_from_zero)
+            start_from_zero();
+    }
+};
+
 // The whole show: its parts in order and the start-up and clip hooks.
 struct show {
     const part* parts;
@@ -46,8 +69,9 @@ struct show {
     // them state.screen and state.work (512 x 288; left null, the frame makes
     // black ones). False ends the run at once with status 1 (the loader has said why).
     bool (*load)(part_state& state);
-    // Just before timer_start: the first tick reference of the clip clock. May be null.
-    void (*start_clip_clock)();
+    // Just before timer_start, with the demo time the run starts at: the first
+    // tick reference of the clip clock. May be null.
+    clip_clock_hook start_clip_clock;
     // Closes the video clip. May be null.
     void (*clip_close)();
 };
