@@ -1,6 +1,7 @@
 #include "frame/demo_entry.h"
 
 #include "frame/demo_clock.h"
+#include "frame/frame_hash.h"
 #include "frame/frame_script.h"
 #include "frame/music_player.h"
 #include "frame/part_loop.h"
@@ -9,7 +10,25 @@
 #include "platform/ptc.h"
 #include "platform/system.h"
 
+#include <cstdio>
+
 namespace {
+
+// What watches the shown frames of this run.
+struct shown_watchers {
+    frame_hash* hash = nullptr;
+    shown_observer observer = nullptr;
+};
+shown_watchers watchers;
+
+void on_shown(const ptc::console& console, float t)
+{
+    if (watchers.hash)
+        frame_hash_add(*watchers.hash, console.image(),
+                       static_cast<size_t>(console.width()) * static_cast<size_t>(console.height()));
+    if (watchers.observer)
+        watchers.observer(console, t);
+}
 
 void close_clip(const show& s)
 {
@@ -58,6 +77,8 @@ int run_show(const demo_options& options, const show& show, frame_script& script
         timer_start();
 
     frame_io io{console, surface, &script, nullptr};
+    if (watchers.hash || watchers.observer)
+        io.on_shown = on_shown;
     for (int32_t i = plan.first_part; i < show.part_count; ++i) {
         const part& p = show.parts[i];
         // The change of music of the part a run begins with was made at start-up.
@@ -103,9 +124,21 @@ int run_show(const demo_options& options, const show& show, frame_script& script
     return 0;
 }
 
+int run_guarded(const demo_options& options, const show& show, frame_script& script)
+{
+    try {
+        return run_show(options, show, script);
+    } catch (const ptc::DynamicError& e) {
+        if (e.error_object().kind == ptc::error_kind::closed)
+            return 0;
+        ptc::report(e.error_object());
+        return e.error_object().kind == ptc::error_kind::open_failed ? 1 : 0;
+    }
+}
+
 } // namespace
 
-int WinMain(const demo_options& options, const show& show)
+int WinMain(const demo_options& options, const show& show, shown_observer observer)
 {
     system_set_virtual_fps(options.fps);
     ptc::console_options console_options;
@@ -118,12 +151,14 @@ int WinMain(const demo_options& options, const show& show)
     music_set_mute(options.mute || options.headless);
     frame_script script = script_prepare(options.keys, options.dump_at, options.dump_dir);
 
-    try {
-        return run_show(options, show, script);
-    } catch (const ptc::DynamicError& e) {
-        if (e.error_object().kind == ptc::error_kind::closed)
-            return 0;
-        ptc::report(e.error_object());
-        return e.error_object().kind == ptc::error_kind::open_failed ? 1 : 0;
+    frame_hash hash;
+    watchers = {options.hash ? &hash : nullptr, observer};
+    const int status = run_guarded(options, show, script);
+    watchers = {};
+    // However the run ended: the frames shown up to then.
+    if (options.hash) {
+        std::printf("%s\n", frame_hash_line(hash).c_str());
+        std::fflush(stdout);
     }
+    return status;
 }

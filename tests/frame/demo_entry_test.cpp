@@ -379,6 +379,27 @@ TEST_F(DemoEntryTest, StartPastTheShowKeepsTheConsoleForTheLaterParts)
     EXPECT_FALSE(fs::exists(dir / "sync.txt"));
 }
 
+TEST_F(DemoEntryTest, HashIsTheSameForTheSameClockAndKeys)
+{
+    const std::regex line("frame hash: [0-9a-f]{16} \\(([0-9]+) frames\\)\n");
+    const run_result a = run("--headless --fps 30 --hash --keys space@1,esc@3");
+    const run_result b = run("--headless --fps 30 --hash --keys space@1,esc@3");
+    const run_result c = run("--headless --fps 31 --hash --keys space@1,esc@3");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(a.out, m, line)) << a.out;
+    // Frames at 0, 1/30, ..., 3: escape is read after the frame drawn at 3 s.
+    EXPECT_EQ(m[1], "91");
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(a.out, b.out);
+    ASSERT_TRUE(std::regex_match(c.out, line)) << c.out;
+    EXPECT_NE(a.out.substr(0, 28), c.out.substr(0, 28));
+    // Printed however the run ends: here through the closed console after the show.
+    const run_result whole = run("--headless --fps 2 --hash");
+    EXPECT_EQ(whole.status, 0);
+    EXPECT_TRUE(std::regex_match(whole.out, m, line)) << whole.out;
+    EXPECT_EQ(m[1], "553") << "frames at 0 to 147.5 and 147.5 to 276.5, half a second apart";
+}
+
 TEST_F(DemoEntryTest, NoDisplayWithoutHeadlessIsOneLineAndStatusOne)
 {
     const run_result r = run("--fps 60 --keys esc@1", "SDL_VIDEODRIVER=x11");
