@@ -9,12 +9,22 @@ float demo_time = 0.0f;
 float previous_time = 0.0f;
 float frame_delta = 0.0f;
 int32_t frame_count = 0;
+double timer_origin = 0.0;
 
 void timer_start()
 {
     QueryPerformanceFrequency(&perf_frequency);
     QueryPerformanceCounter(&perf_start);
     clock_start = system_clock_ms();
+    timer_origin = 0.0;
+}
+
+void timer_start_at(double seconds)
+{
+    timer_start();
+    timer_origin = seconds;
+    demo_time = previous_time = static_cast<float>(seconds);
+    frame_delta = 0.0f;
 }
 
 void timer_update()
@@ -23,7 +33,8 @@ void timer_update()
     QueryPerformanceCounter(&now);
     previous_time = demo_time;
     // In double, then stored as float: the float is what every window compares.
-    demo_time = static_cast<float>(static_cast<double>(now - perf_start) / static_cast<double>(perf_frequency));
+    demo_time = static_cast<float>(timer_origin +
+                                   static_cast<double>(now - perf_start) / static_cast<double>(perf_frequency));
     frame_count += 1;
     frame_delta = demo_time - previous_time;
 }

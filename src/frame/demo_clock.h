@@ -10,10 +10,14 @@ extern float demo_time;        // seconds since timer_start, as of the last time
 extern float previous_time;    // demo_time before the last timer_update
 extern float frame_delta;      // demo_time - previous_time
 extern int32_t frame_count;    // timer_update calls since start
+extern double timer_origin;    // demo_time at timer_start: 0, or where --start begins
 
 // Reads the counter frequency, the counter and the millisecond clock. Called once,
 // right after the first music starts; never restarted.
 void timer_start();
+// timer_start for a run that begins `seconds` into the show: demo_time,
+// previous_time and every later reading count from there; frame_delta is 0.
+void timer_start_at(double seconds);
 // Once per shown frame: demo_time from the counter, frame_count + 1, frame_delta.
 // A frame is therefore drawn with the time measured after the previous one.
 void timer_update();

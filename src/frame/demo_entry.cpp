@@ -1,14 +1,34 @@
 #include "frame/demo_entry.h"
 
 #include "frame/demo_clock.h"
+#include "frame/frame_hash.h"
 #include "frame/frame_script.h"
 #include "frame/music_player.h"
 #include "frame/part_loop.h"
+#include "frame/start_plan.h"
 #include "frame/time_marks.h"
 #include "platform/ptc.h"
 #include "platform/system.h"
 
+#include <cstdio>
+
 namespace {
+
+// What watches the shown frames of this run.
+struct shown_watchers {
+    frame_hash* hash = nullptr;
+    shown_observer observer = nullptr;
+};
+shown_watchers watchers;
+
+void on_shown(const ptc::console& console, float t)
+{
+    if (watchers.hash)
+        frame_hash_add(*watchers.hash, console.image(),
+                       static_cast<size_t>(console.width()) * static_cast<size_t>(console.height()));
+    if (watchers.observer)
+        watchers.observer(console, t);
+}
 
 void close_clip(const show& s)
 {
@@ -24,29 +44,47 @@ int run_show(const demo_options& options, const show& show, frame_script& script
     console.open(".", 512, 384, format, 0);
     ptc::surface surface(512, 384, format);
 
-    // Start-up 2: the show's own loading; a scene that fails to load ends the run.
+    // Start-up 2: the show's own loading. A file that fails to load ends the run
+    // as a failure (status 1), after the console is shut down; the loader has
+    // already said which file and why.
     part_state state{};
-    if (!show.load(state))
-        return 0;
+    if (!show.load(state)) {
+        console.close();
+        return 1;
+    }
     // A show that leaves its console view or work image to the frame gets black ones.
     if (state.screen.pixels == nullptr)
         state.screen = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
     if (state.work.pixels == nullptr)
         state.work = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
 
-    // Start-up 3 to 5: the first music, the clip clock's reference, the demo clock.
+    // Start-up 3 to 5: the music, the clip clock's reference, the demo clock. A
+    // run from a later moment starts the music of that moment at the same place
+    // (or none past the end of the show) and skips the parts that end by then.
+    const start_plan plan = start_plan_for(show, options.start);
     music_player player;
-    music_init(player);
-    music_load(player, FIRST_MUSIC);
-    music_play(player);
+    if (plan.music) {
+        music_init(player);
+        music_load(player, plan.music);
+        music_set_start_offset(plan.music_offset);
+        music_play(player);
+    }
     if (show.start_clip_clock)
-        show.start_clip_clock();
-    timer_start();
+        show.start_clip_clock(options.start);
+    if (options.start > 0)
+        timer_start_at(options.start);
+    else
+        timer_start();
 
     frame_io io{console, surface, &script, nullptr};
-    for (int32_t i = 0; i < show.part_count; ++i) {
+    if (watchers.hash || watchers.observer)
+        io.on_shown = on_shown;
+    for (int32_t i = plan.first_part; i < show.part_count; ++i) {
         const part& p = show.parts[i];
-        switch (p.before) {
+        // The change of music of the part a run begins with was made at start-up.
+        const part_entry before =
+            i == plan.first_part && p.before == part_entry::change_of_music ? part_entry::none : p.before;
+        switch (before) {
         case part_entry::none:
             break;
         case part_entry::change_of_music:
@@ -62,7 +100,7 @@ int run_show(const demo_options& options, const show& show, frame_script& script
             // The parts after the show then meet a closed console, whose first
             // operation ends the run through the handler; a run that starts past
             // the end of the show keeps it open so they can be seen.
-            if (!options.keep_console_after_show)
+            if (!options.keep_console_after_show && !plan.keep_console)
                 console.close();
             break;
         }
@@ -86,9 +124,21 @@ int run_show(const demo_options& options, const show& show, frame_script& script
     return 0;
 }
 
+int run_guarded(const demo_options& options, const show& show, frame_script& script)
+{
+    try {
+        return run_show(options, show, script);
+    } catch (const ptc::DynamicError& e) {
+        if (e.error_object().kind == ptc::error_kind::closed)
+            return 0;
+        ptc::report(e.error_object());
+        return e.error_object().kind == ptc::error_kind::open_failed ? 1 : 0;
+    }
+}
+
 } // namespace
 
-int WinMain(const demo_options& options, const show& show)
+int WinMain(const demo_options& options, const show& show, shown_observer observer)
 {
     system_set_virtual_fps(options.fps);
     ptc::console_options console_options;
@@ -101,12 +151,14 @@ int WinMain(const demo_options& options, const show& show)
     music_set_mute(options.mute || options.headless);
     frame_script script = script_prepare(options.keys, options.dump_at, options.dump_dir);
 
-    try {
-        return run_show(options, show, script);
-    } catch (const ptc::DynamicError& e) {
-        if (e.error_object().kind == ptc::error_kind::closed)
-            return 0;
-        ptc::report(e.error_object());
-        return e.error_object().kind == ptc::error_kind::open_failed ? 1 : 0;
+    frame_hash hash;
+    watchers = {options.hash ? &hash : nullptr, observer};
+    const int status = run_guarded(options, show, script);
+    watchers = {};
+    // However the run ended: the frames shown up to then.
+    if (options.hash) {
+        std::printf("%s\n", frame_hash_line(hash).c_str());
+        std::fflush(stdout);
     }
+    return status;
 }

@@ -5,6 +5,10 @@
 #include "frame/demo_options.h"
 #include "frame/part.h"
 
+namespace ptc {
+class console;
+}
+
 // The first and second music files; the second starts at the change of music.
 constexpr const char* FIRST_MUSIC = "data/music/DuskPlume1.mp3";
 constexpr const char* SECOND_MUSIC = "data/music/tornel_amoeba2_test2.ogg";
@@ -15,4 +19,9 @@ constexpr unsigned MUSIC_CHANGE_PAUSE_MS = 200;
 // call on runs inside one handler for ptc::DynamicError: a console closed at
 // the end of the show ends the run quietly with 0; a display that cannot be
 // opened is reported and gives 1; any other console failure is reported and gives 0.
-int WinMain(const demo_options& options, const show& show);
+// A show whose loading fails gives 1.
+//
+// `observer`, when given, is called after each frame is shown, besides the
+// run's own observers (--hash): for harnesses such as the whole-show benchmark.
+using shown_observer = void (*)(const ptc::console& console, float t);
+int WinMain(const demo_options& options, const show& show, shown_observer observer = nullptr);

@@ -29,6 +29,11 @@ const char* const USAGE =
     "                     at the first frame at or past each time, named dump-SSSS.mmm.png\n"
     "                     (seconds as %08.3f, e.g. dump-0012.500.png)\n"
     "  --dump-dir DIR     where the dumps go (default: the working directory)\n"
+    "  --start SECONDS    begin at that moment of the show: the clock starts there, parts that\n"
+    "                     end by then are skipped and the music plays from the same place;\n"
+    "                     from 276.46 on, the parts after the show run in the open console\n"
+    "  --hash             at the end, print \"frame hash: HASH (N frames)\" over every shown\n"
+    "                     512 x 384 frame, to compare runs on the same --fps\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
@@ -126,7 +131,7 @@ bool demo_parse_keys(const char* list, std::vector<scripted_key>& keys, std::str
 options_result demo_parse_options(int argc, char** argv, demo_options& o)
 {
     enum { OPT_HELP = 256, OPT_VERSION, OPT_FULLSCREEN, OPT_SCALE, OPT_NO_VSYNC, OPT_MUTE, OPT_HEADLESS,
-           OPT_FPS, OPT_KEYS, OPT_DUMP_AT, OPT_DUMP_DIR };
+           OPT_FPS, OPT_KEYS, OPT_DUMP_AT, OPT_DUMP_DIR, OPT_START, OPT_HASH };
     static const option long_options[] = {
         {"help", no_argument, nullptr, OPT_HELP},
         {"version", no_argument, nullptr, OPT_VERSION},
@@ -139,6 +144,8 @@ options_result demo_parse_options(int argc, char** argv, demo_options& o)
         {"keys", required_argument, nullptr, OPT_KEYS},
         {"dump-at", required_argument, nullptr, OPT_DUMP_AT},
         {"dump-dir", required_argument, nullptr, OPT_DUMP_DIR},
+        {"start", required_argument, nullptr, OPT_START},
+        {"hash", no_argument, nullptr, OPT_HASH},
         {nullptr, 0, nullptr, 0},
     };
     const char* hint = "Try 'demo --help' for more information.\n";
@@ -189,6 +196,11 @@ options_result demo_parse_options(int argc, char** argv, demo_options& o)
             else
                 o.dump_dir = optarg;
             break;
+        case OPT_START:
+            if (!parse_seconds(optarg, o.start, reason))
+                ok = bad("--start", optarg, reason);
+            break;
+        case OPT_HASH: o.hash = true; break;
         default: // '?': getopt has said what was wrong
             ok = false;
             break;

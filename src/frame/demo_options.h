@@ -17,12 +17,13 @@ struct demo_options {
     std::vector<double> dump_at;      // --dump-at
     std::string dump_dir = ".";       // --dump-dir
 
+    double start = 0;              // --start SECONDS: where the show begins (>= 0)
+    bool hash = false;             // --hash: print the frame hash at the end of the run
     // Options still to come on the command line (not parsed yet).
-    double start = 0;              // --start SECONDS: where the show begins
-    bool hash = false;             // --hash
     std::string capture;           // --capture FILE
     // Read by the entry routine: the end of the show leaves the console open, so
-    // parts three to six are seen. Meant to be set by --start at or past 276.46.
+    // parts three to six are seen. A run that starts past the end of the show
+    // keeps it open whatever this says.
     bool keep_console_after_show = false;
 };
 

@@ -26,6 +26,7 @@ constexpr uint32_t MODULE_FLAGS = BASS_MUSIC_RAMP | BASS_LOOP; // 5
 constexpr uint32_t STREAM_PLAY_FLAGS = BASS_LOOP;              // 4
 
 double start_offset = 0.0;
+music_play_hook play_hook = nullptr;
 
 } // namespace
 
@@ -85,6 +86,8 @@ bool music_play(music_player& player)
         bass_channel_seek(player.handle, start_offset);
         start_offset = 0.0; // the next play only
     }
+    if (player.kind != -1 && play_hook)
+        play_hook(player);
     if (player.kind == 0)
         BASS_MusicPlay(player.handle);
     else if (player.kind == 1)
@@ -105,3 +108,5 @@ void error_box(const char* text)
 void music_set_mute(bool mute) { bass_set_silent(mute); }
 
 void music_set_start_offset(double seconds) { start_offset = seconds > 0 ? seconds : 0.0; }
+
+void music_set_play_hook(music_play_hook hook) { play_hook = hook; }

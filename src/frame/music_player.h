@@ -23,3 +23,7 @@ void error_box(const char* text);
 void music_set_mute(bool mute);
 // --start: the next music_play starts this many seconds into the file.
 void music_set_start_offset(double seconds);
+// Observer of every music_play that plays a file, called once the start offset
+// is applied and just before playback begins (tests, harnesses); null removes it.
+using music_play_hook = void (*)(const music_player& player);
+void music_set_play_hook(music_play_hook hook);

@@ -7,6 +7,7 @@
 #pragma once
 #include "image/gtex.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -44,10 +45,12 @@ struct show {
     // Start-up loading, after the console is open: builds the tables (first of
     // all gtex_init_tables, which gtex_present needs), assets and layers, among
     // them state.screen and state.work (512 x 288; left null, the frame makes
-    // black ones). False ends the run at once with status 0 (the loader has said why).
+    // black ones). False ends the run at once with status 1 (the loader has said why).
     bool (*load)(part_state& state);
-    // Just before timer_start: the first tick reference of the clip clock. May be null.
-    void (*start_clip_clock)();
+    // Just before timer_start, with the demo time the run starts at (0, or
+    // --start): the first tick reference of the clip clock, so that the clip's
+    // first frame comes out as in a whole run. May be null.
+    void (*start_clip_clock)(double start_seconds);
     // Closes the video clip. May be null.
     void (*clip_close)();
 };

@@ -23,7 +23,12 @@ bool load(part_state& state)
     return true;
 }
 
-void start_clip_clock() { demo_clip_clock.clip_last_tick = GetTickCount(); }
+// A run that starts at --start S has its clip reference S seconds back, as if
+// the show had played from the beginning.
+void start_clip_clock(double start_seconds)
+{
+    demo_clip_clock.clip_last_tick = GetTickCount() - static_cast<uint32_t>(start_seconds * 1000);
+}
 
 void close_clip() { clip_close(); }
 

@@ -53,4 +53,27 @@ TEST_F(DemoClockTest, TimeCountsFromTimerStartAndDeltaIsTheStep)
     EXPECT_EQ(frame_delta, demo_time - previous_time);
 }
 
+TEST_F(DemoClockTest, StartAtCountsOnFromThatTime)
+{
+    for (int i = 0; i < 30; ++i) // loading
+        system_advance_frame();
+    timer_start_at(100.0);
+    EXPECT_EQ(demo_time, 100.0f) << "the first frame is drawn at the start time";
+    EXPECT_EQ(previous_time, 100.0f);
+    EXPECT_EQ(frame_delta, 0.0f);
+    EXPECT_EQ(clock_start, 500) << "the frame rate still counts from the clock's start";
+    for (int i = 0; i < 60; ++i) {
+        system_advance_frame();
+        timer_update();
+    }
+    EXPECT_EQ(demo_time, 101.0f);
+    EXPECT_EQ(frame_delta, demo_time - previous_time);
+    EXPECT_NEAR(frame_delta, 1.0 / 60, 1e-5);
+    EXPECT_EQ(frame_count, 60);
+    // A later plain start counts from 0 again.
+    timer_start();
+    timer_update();
+    EXPECT_EQ(demo_time, 0.0f);
+}
+
 } // namespace

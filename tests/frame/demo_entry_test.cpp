@@ -3,12 +3,15 @@
 // directory that links the generated data set, headless on the virtual clock).
 #include "frame/demo_clock.h"
 #include "frame/demo_entry.h"
+#include "frame/music_player.h"
 #include "frame/time_marks.h"
 #include "loaders/png.h"
 #include "loaders/raw.h"
+#include "platform/bass.h"
 #include "platform/ptc.h"
 #include "platform/png_read.h"
 #include "platform/system.h"
+#include "support/audio_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +49,41 @@ bool test_load(part_state& state)
     state.work = gtex_create(512, 288, 0x102030); // screen is left to the frame
     return load_result;
 }
-void test_clip_clock() { events.push_back("clip clock"); }
+double clip_clock_start = -1;
+void test_clip_clock(double start_seconds)
+{
+    events.push_back("clip clock");
+    clip_clock_start = start_seconds;
+}
 void test_clip_close() { events.push_back("clip close"); }
 template <int N>
 void test_draw(part_state& state, float)
 {
     if (state.frames == 0)
         events.push_back("part " + std::to_string(N));
+}
+
+// The first frame's time of each part drawn.
+std::vector<float> first_times;
+template <int N>
+void timed_draw(part_state& state, float t)
+{
+    if (state.frames == 0) {
+        events.push_back("part " + std::to_string(N));
+        first_times.push_back(t);
+    }
+}
+
+// What music_play started: the file (by its extension) and its position.
+struct music_start {
+    std::string extension;
+    uint64_t position;
+    bool operator==(const music_start&) const = default;
+};
+std::vector<music_start> music_starts;
+void record_music(const music_player& player)
+{
+    music_starts.push_back({player.extension, bass_channel_position(player.handle)});
 }
 
 const part test_parts[] = {
@@ -75,6 +106,9 @@ struct DemoEntryInProcessTest : ::testing::Test {
         home = fs::current_path();
         fs::current_path(dir);
         events.clear();
+        first_times.clear();
+        music_starts.clear();
+        clip_clock_start = -1;
         load_result = true;
         demo_time = previous_time = frame_delta = 0;
         frame_count = 0;
@@ -84,17 +118,22 @@ struct DemoEntryInProcessTest : ::testing::Test {
     }
     void TearDown() override
     {
+        music_set_play_hook(nullptr);
         system_set_virtual_fps(0);
         fs::current_path(home);
         fs::remove_all(dir);
     }
 };
 
-TEST_F(DemoEntryInProcessTest, FailedLoadEndsAtOnceWithStatusZero)
+TEST_F(DemoEntryInProcessTest, FailedLoadEndsAtOnceAsAFailure)
 {
     load_result = false;
-    EXPECT_EQ(WinMain(options, test_show), 0);
-    EXPECT_EQ(events, (std::vector<std::string>{"load"}));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(WinMain(options, test_show), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the loader has said why; the frame adds nothing";
+    EXPECT_EQ(events, (std::vector<std::string>{"load"})) << "no music, clip clock or part after a failed load";
+    EXPECT_EQ(frame_count, 0);
+    EXPECT_FALSE(fs::exists("sync.txt"));
 }
 
 TEST_F(DemoEntryInProcessTest, ShowEndsQuietlyAtTheClosedConsole)
@@ -116,6 +155,60 @@ TEST_F(DemoEntryInProcessTest, KeptConsoleShowsThePartsAfterTheShowUntilAKey)
     EXPECT_EQ(events,
               (std::vector<std::string>{"load", "clip clock", "part 1", "part 2", "clip close", "part 3", "clip close"}));
     EXPECT_FALSE(fs::exists("sync.txt"));
+}
+
+// The show's two music files in the working directory, one second of tone each.
+void write_music_files()
+{
+    fs::create_directories("data/music");
+    std::string why;
+    ASSERT_TRUE(write_tone_file(FIRST_MUSIC, "libmp3lame", 44100, 2, 1.0, &why)) << why;
+    ASSERT_TRUE(write_tone_file(SECOND_MUSIC, "libvorbis", 44100, 2, 1.0, &why)) << why;
+}
+
+const part timed_parts[] = {
+    {"one", 0.5, timed_draw<1>, part_entry::none, false},
+    {"two", 1.0, timed_draw<2>, part_entry::change_of_music, false},
+    {"three", PART_UNTIL_KEY, timed_draw<3>, part_entry::end_of_show, false},
+    {"four", PART_UNTIL_KEY, timed_draw<4>, part_entry::none, true},
+};
+const show timed_show = {timed_parts, 4, test_load, test_clip_clock, test_clip_close};
+
+TEST_F(DemoEntryInProcessTest, StartInsidePartOneBeginsItThereWithTheFirstMusicThere)
+{
+    write_music_files();
+    music_set_play_hook(record_music);
+    options.start = 0.3;
+    EXPECT_EQ(WinMain(options, timed_show), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"load", "clip clock", "part 1", "part 2", "clip close"}));
+    EXPECT_EQ(clip_clock_start, 0.3);
+    EXPECT_EQ(first_times, (std::vector<float>{0.3f, 0.5f}));
+    // The first file from 0.3 s in; the second, at the change, from its start.
+    EXPECT_EQ(music_starts, (std::vector<music_start>{{"mp3", 13230}, {"ogg", 0}}));
+}
+
+TEST_F(DemoEntryInProcessTest, StartInsidePartTwoSkipsPartOneAndPlaysTheSecondMusicThere)
+{
+    write_music_files();
+    music_set_play_hook(record_music);
+    options.start = 0.8;
+    EXPECT_EQ(WinMain(options, timed_show), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"load", "clip clock", "part 2", "clip close"}));
+    EXPECT_EQ(first_times, (std::vector<float>{0.8f}));
+    // 0.8 s of the show is 0.1 s into the second file: it began 0.2 s after part one ended.
+    EXPECT_EQ(music_starts, (std::vector<music_start>{{"ogg", 4410}}));
+}
+
+TEST_F(DemoEntryInProcessTest, StartPastTheShowRunsThePartsAfterItSilentlyInTheOpenConsole)
+{
+    write_music_files();
+    music_set_play_hook(record_music);
+    options.start = 1.2;
+    options.keys = {{SCRIPT_NEXT_KEY, 1.5, true}};
+    EXPECT_EQ(WinMain(options, timed_show), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"load", "clip clock", "clip close", "part 3", "clip close"}));
+    EXPECT_EQ(first_times, (std::vector<float>{1.2f}));
+    EXPECT_TRUE(music_starts.empty());
 }
 
 void clip_close_before_report()
@@ -165,10 +258,10 @@ struct DemoEntryTest : ::testing::Test {
 
     // No display and no sound device are ever used: the display variables are
     // cleared and audio goes to SDL's dummy driver.
-    run_result run(const std::string& args, const std::string& env = "") const
+    run_result run(const std::string& args, const std::string& env = "", const char* program = "demo") const
     {
         const std::string cmd = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " +
-                                env + " '" VELMAR_BIN_DIR "/demo' " + args + " >out.txt 2>err.txt";
+                                env + " '" VELMAR_BIN_DIR "/" + program + "' " + args + " >out.txt 2>err.txt";
         const int raw = std::system(cmd.c_str());
         run_result r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -270,6 +363,85 @@ TEST_F(DemoEntryTest, PartTwoStartsAtItsTime)
     gtex_release(accident);
 }
 
+// The stand-in show (tests/programs/placeholder_demo) tints its parts' frames;
+// their gradient moves one pixel per 1/64 s.
+constexpr const char* PLACEHOLDER = "placeholder_demo";
+uint32_t blue_at(const std::vector<uint32_t>& px) { return px[100 * 512 + 10] & 0xFF; }
+uint32_t red_at(const std::vector<uint32_t>& px) { return (px[100 * 512] >> 16) & 0xFF; }
+
+TEST_F(DemoEntryTest, StartAtHundredBeginsPartOneThere)
+{
+    const run_result r = run("--headless --fps 60 --start 100.5 --dump-at 100.5 --keys esc@101", "", PLACEHOLDER);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(read_png_rgb((dir / "dump-0100.500.png").string(), px, w, h)) << r.err;
+    EXPECT_EQ(blue_at(px), 0x40u);
+    EXPECT_EQ(red_at(px), (6432u & 255)) << "the first frame is drawn at t = 100.5";
+}
+
+TEST_F(DemoEntryTest, StartInPartTwoRunsItFromThere)
+{
+    const run_result r = run("--headless --fps 60 --start 200 --dump-at 200 --keys esc@200.1", "", PLACEHOLDER);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(read_png_rgb((dir / "dump-0200.000.png").string(), px, w, h)) << r.err;
+    EXPECT_EQ(blue_at(px), 0x80u);
+}
+
+TEST_F(DemoEntryTest, StartPastTheShowKeepsTheConsoleForTheLaterParts)
+{
+    // Escape in part three takes the quit path: the console was open all along.
+    const run_result quit = run("--headless --fps 60 --start 280 --dump-at 280,280.5 --keys esc@281", "", PLACEHOLDER);
+    EXPECT_EQ(quit.status, 0) << quit.err;
+    EXPECT_EQ(quit.err, "");
+    std::vector<uint32_t> a, b;
+    int w = 0, h = 0;
+    ASSERT_TRUE(read_png_rgb((dir / "dump-0280.000.png").string(), a, w, h)) << quit.err;
+    ASSERT_TRUE(read_png_rgb((dir / "dump-0280.500.png").string(), b, w, h)) << quit.err;
+    EXPECT_EQ(blue_at(a), 0xA0u) << "part three";
+    EXPECT_EQ(blue_at(b), 0xA0u) << "part three";
+    EXPECT_TRUE(fs::exists(dir / "sync.txt"));
+    fs::remove(dir / "sync.txt");
+
+    // A next key ends part three; left pending, it ends the parts after it
+    // before their first frames, and the run ends through the shut-down.
+    const run_result next = run("--headless --fps 60 --start 280 --dump-at 281.5 --keys next@281", "", PLACEHOLDER);
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(next.err, "");
+    EXPECT_FALSE(fs::exists(dir / "dump-0281.500.png"));
+    EXPECT_FALSE(fs::exists(dir / "sync.txt"));
+}
+
+TEST_F(DemoEntryTest, HashIsTheSameForTheSameClockAndKeys)
+{
+    // The real show prints its loaders' progress lines first; the hash is the last line.
+    const std::regex line("frame hash: ([0-9a-f]{16}) \\(([0-9]+) frames\\)\n");
+    auto last_line = [](const std::string& out) {
+        const size_t at = out.rfind("frame hash: ");
+        return at == std::string::npos ? out : out.substr(at);
+    };
+    const run_result a = run("--headless --fps 30 --hash --keys space@1,esc@3");
+    const run_result b = run("--headless --fps 30 --hash --keys space@1,esc@3");
+    const run_result c = run("--headless --fps 31 --hash --keys space@1,esc@3");
+    std::smatch m;
+    const std::string hash_line_a = last_line(a.out), hash_line_c = last_line(c.out);
+    ASSERT_TRUE(std::regex_match(hash_line_a, m, line)) << a.out;
+    const std::string hash_a = m[1];
+    // Frames at 0, 1/30, ..., 3: escape is read after the frame drawn at 3 s.
+    EXPECT_EQ(m[2], "91");
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(a.out, b.out);
+    ASSERT_TRUE(std::regex_match(hash_line_c, m, line)) << c.out;
+    EXPECT_NE(hash_a, m[1]);
+    // Printed however the run ends: here through the closed console after the show.
+    const run_result whole = run("--headless --fps 2 --hash", "", PLACEHOLDER);
+    EXPECT_EQ(whole.status, 0);
+    EXPECT_TRUE(std::regex_match(whole.out, m, line)) << whole.out;
+    EXPECT_EQ(m[2], "553") << "frames at 0 to 147.5 and 147.5 to 276.5, half a second apart";
+}
+
 TEST_F(DemoEntryTest, NoDisplayWithoutHeadlessIsOneLineAndStatusOne)
 {
     const run_result r = run("--fps 60 --keys esc@1", "SDL_VIDEODRIVER=x11");
@@ -280,7 +452,7 @@ TEST_F(DemoEntryTest, NoDisplayWithoutHeadlessIsOneLineAndStatusOne)
 
 TEST_F(DemoEntryTest, BadUsageIsStatusTwo)
 {
-    for (const char* args : {"--fps", "--keys esc", "--scale 0", "now"}) {
+    for (const char* args : {"--fps", "--keys esc", "--scale 0", "now", "--start -1", "--start soon", "--start"}) {
         const run_result r = run(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("Try 'demo --help'"), std::string::npos) << args << ": " << r.err;

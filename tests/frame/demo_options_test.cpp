@@ -48,6 +48,7 @@ TEST(DemoOptionsTest, NoOptionsPlayTheShowAsIs)
     EXPECT_TRUE(p.options.dump_at.empty());
     EXPECT_EQ(p.options.dump_dir, ".");
     EXPECT_EQ(p.options.start, 0.0);
+    EXPECT_FALSE(p.options.hash);
     EXPECT_FALSE(p.options.keep_console_after_show);
 }
 
@@ -55,7 +56,7 @@ TEST(DemoOptionsTest, EveryOptionInBothForms)
 {
     const parsed p = parse({"--fullscreen", "--scale", "3", "--no-vsync", "--mute", "--headless", "--fps=29.97",
                             "--keys", "space@1,esc@4.5", "--keys=next@0", "--dump-at", "12.5,0",
-                            "--dump-dir=out"});
+                            "--dump-dir=out", "--start=147.6", "--hash"});
     ASSERT_EQ(p.result, options_result::run) << p.err;
     const demo_options& o = p.options;
     EXPECT_TRUE(o.fullscreen);
@@ -74,6 +75,8 @@ TEST(DemoOptionsTest, EveryOptionInBothForms)
     EXPECT_TRUE(o.keys[2].at_top);
     EXPECT_EQ(o.dump_at, (std::vector<double>{12.5, 0}));
     EXPECT_EQ(o.dump_dir, "out");
+    EXPECT_EQ(o.start, 147.6);
+    EXPECT_TRUE(o.hash);
 }
 
 TEST(DemoOptionsTest, HelpAndVersionPrintAndStop)
@@ -95,7 +98,8 @@ TEST(DemoOptionsTest, BadUsageTable)
         {"--scale", "17"},    {"--keys", "esc"},  {"--keys", "tab@1"},     {"--keys", "esc@-1"},
         {"--keys", "esc@"},   {"--keys", ""},     {"--keys", "space@1,"},  {"--dump-at", "x"},
         {"--dump-at", "-2"},  {"--dump-at", "1,,2"}, {"--dump-dir="},       {"extra"},
-        {"-x"},               {"--headless=yes"},
+        {"-x"},               {"--headless=yes"}, {"--start"},          {"--start", "-0.5"},
+        {"--start", "1m"},    {"--start", "nan"}, {"--hash=1"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> store{"demo"};
