@@ -14,6 +14,7 @@
 // off screen cannot overflow them; on screen-sized triangles they equal the 32-bit
 // values bit for bit.
 #include "classic/primitives.h"
+#include "classic/texture_span.h"
 
 #include <algorithm>
 #include <utility>
@@ -74,14 +75,9 @@ template <bool Textured>
         // wrapping arithmetic, which keeps those bits whatever the span's length.
         const uint32_t du = static_cast<uint32_t>(divide(r.u - l.u, width));
         const uint32_t dv = static_cast<uint32_t>(divide(r.v - l.v, width));
-        uint32_t u = static_cast<uint32_t>(l.u) + du * static_cast<uint32_t>(xs - xl);
-        uint32_t v = static_cast<uint32_t>(l.v) + dv * static_cast<uint32_t>(xs - xl);
-        for (int64_t x = xs; x < xe; ++x) {
-            // texel ((v >> 16) & 255) * 256 + ((u >> 16) & 255)
-            row[x] = texture[((v >> 8) & 0xFF00u) | ((u >> 16) & 0xFFu)];
-            u += du;
-            v += dv;
-        }
+        const uint32_t u = static_cast<uint32_t>(l.u) + du * static_cast<uint32_t>(xs - xl);
+        const uint32_t v = static_cast<uint32_t>(l.v) + dv * static_cast<uint32_t>(xs - xl);
+        texture_span(row + xs, static_cast<int>(xe - xs), texture, u, v, du, dv);
     } else {
         (void)texture;
         for (int64_t x = xs; x < xe; ++x)
