@@ -129,7 +129,7 @@ void synth_kick(synth_mix& m, double t, double gain)
         double hz = 44.0 + 110.0 * std::exp(-x * 28.0);
         ph += 2 * PI * hz / FS;
         double v = std::sin(ph) * std::exp(-x * 6.5) + nz.next() * 0.25 * std::exp(-x * 400.0);
-        v = std::tanh(v * 1.6) * gain * 0.9;
+        v = std::tanh(v * 1.6) * gain * 0.8;
         put_both(m, s0 + i, v, v, 0.0);
     }
 }
@@ -324,7 +324,7 @@ void synth_pluck(synth_mix& m, double t, double midi, double gain, double pan)
             f.set(350.0 + 5200.0 * std::exp(-x * 14.0), 1.6);
         double bp, hp;
         double v = f.run(a.run(hz) * 0.6 + b.run(hz * 2.003) * 0.25, bp, hp);
-        v *= std::exp(-x * 5.5) * std::min(1.0, x / 0.002) * gain * 0.45;
+        v *= std::exp(-x * 5.5) * std::min(1.0, x / 0.002) * gain * 0.55;
         put_both(m, s0 + i, v * gl, v * gr, 0.35);
     }
 }
@@ -343,7 +343,7 @@ void synth_lead(synth_mix& m, double t, double length, double midi, double gain)
         double bp, hp;
         double v = f.run(a.run(hz) + b.run(hz * 1.006) * 0.7, bp, hp);
         double env = std::min(1.0, x / 0.02) * (x < length ? 1.0 : std::exp(-(x - length) * 18.0));
-        v *= env * gain * 0.22;
+        v *= env * gain * 0.3;
         put_both(m, s0 + i, v * 0.9, v, 0.45);
     }
 }

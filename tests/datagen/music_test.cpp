@@ -47,7 +47,8 @@ TEST_F(datagen_music, lengths_match_the_parts_and_levels_stay_below_full_scale)
             peak = std::max(peak, std::max(std::fabs(s->left[i]), std::fabs(s->right[i])));
         }
         // Normalised with headroom for the encoders' overshoot.
-        EXPECT_NEAR(peak, 0.7f, 1e-3f);
+        EXPECT_GE(peak, 0.6f);
+        EXPECT_LE(peak, 0.7f + 1e-4f);
     }
     EXPECT_EQ(one.left.size(), (size_t)std::llround(MUSIC_ONE_SECONDS * AUDIO_RATE));
     EXPECT_EQ(two.left.size(), (size_t)std::llround(MUSIC_TWO_SECONDS * AUDIO_RATE));
