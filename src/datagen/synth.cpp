@@ -126,6 +126,9 @@ synth_mix synth_make(double seconds, uint32_t seed)
     m.dry.right.assign(n, 0.0f);
     m.send.left.assign(n, 0.0f);
     m.send.right.assign(n, 0.0f);
+    m.pads.left.assign(n, 0.0f);
+    m.pads.right.assign(n, 0.0f);
+    m.duck.assign(n, 0.0f);
     m.seed = seed;
     return m;
 }
@@ -143,6 +146,15 @@ void synth_kick(synth_mix& m, double t, double gain)
         double v = std::sin(ph) * amp.next() + nz.next() * 0.25 * click.next();
         v = std::tanh(v * 1.6) * gain * 0.8;
         put_both(m, s0 + i, v, v, 0.0);
+    }
+    // Side-chain: the pads dip under the kick and swell back within a beat.
+    decay recover(9.0);
+    for (long i = 0; i < (long)(0.45 * FS); ++i) {
+        long at = s0 + i;
+        if (at < 0 || at >= (long)m.duck.size())
+            continue;
+        float d = (float)(std::min(1.0, gain) * 0.6 * recover.next() * std::min(1.0, i / (0.004 * FS)));
+        m.duck[(size_t)at] = std::max(m.duck[(size_t)at], d);
     }
 }
 
@@ -329,8 +341,10 @@ void synth_pad(synth_mix& m, double t, double length, const int* midi, int notes
             right[(size_t)i] += (float)(r * k);
         }
     }
-    for (long i = 0; i < len; ++i)
-        put_both(m, s0 + i, left[(size_t)i], right[(size_t)i], 0.5);
+    for (long i = 0; i < len; ++i) {
+        put(m.pads, s0 + i, left[(size_t)i], right[(size_t)i]);
+        put(m.send, s0 + i, left[(size_t)i] * 0.5, right[(size_t)i] * 0.5);
+    }
 }
 
 void synth_pluck(synth_mix& m, double t, double midi, double gain, double pan)
@@ -462,7 +476,9 @@ stereo_signal synth_master(synth_mix& m, double fade_out, float peak)
     size_t fade_from = n - std::min(n, (size_t)(fade_out * FS));
     float top = 0;
     for (size_t i = 0; i < n; ++i) {
-        float l = m.dry.left[i] + wl[i] * 0.9f, r = m.dry.right[i] + wr[i] * 0.9f;
+        float pump = 1.0f - m.duck[i];
+        float l = m.dry.left[i] + m.pads.left[i] * pump + wl[i] * 0.9f;
+        float r = m.dry.right[i] + m.pads.right[i] * pump + wr[i] * 0.9f;
         l = std::tanh(l * 1.1f);
         r = std::tanh(r * 1.1f);
         if (i >= fade_from) {
