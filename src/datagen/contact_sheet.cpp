@@ -34,7 +34,8 @@ bool contact_sheet_write(const std::string& path, const std::vector<sheet_item>&
         const sheet_item& it = items[i];
         int cx = MARGIN + (int)(i % COLUMNS) * (CELL_W + MARGIN);
         int cy = MARGIN + (int)(i / COLUMNS) * (CELL_H + MARGIN);
-        // Scale factor as a rational: thumbnail pixel (x, y) covers source [x*sw/tw, (x+1)*sw/tw).
+        // Thumbnail pixel x averages source columns [x * w / tw, (x + 1) * w / tw), rows alike;
+        // at most four times enlarged (the sprite).
         double k = std::min((double)CELL_W / it.image.width, (double)THUMB_H / it.image.height);
         k = std::min(k, 4.0);
         int tw = std::max(1, (int)(it.image.width * k)), th = std::max(1, (int)(it.image.height * k));

@@ -14,7 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
+#include <cstdio>
 #include <thread>
 
 namespace {

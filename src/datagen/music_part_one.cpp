@@ -151,7 +151,8 @@ stereo_signal music_part_one()
     for (double t : {43.08, 43.93, 44.26}) {
         synth_stab(m, t, stab_hi, 4, 1.0);
         synth_crash(m, t, 0.8);
-        synth_kick(m, t, 0.8);
+        synth_kick(m, t, 1.0);
+        synth_snare(m, t, 0.8);
     }
     for (double t : {46.65, 47.53, 47.74, 50.22, 51.11, 51.35}) {
         synth_stab(m, t, stab_lo, 4, 0.75);

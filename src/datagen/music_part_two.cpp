@@ -163,8 +163,8 @@ stereo_signal music_part_two()
     drums(m, cuts, 1.1, 0.9, 0.9, false);
     bass(m, cuts, prog_drive, 1.0);
     arps(m, cuts, prog_drive, 0.4);
-    for (int b = cuts.bar0; b < cuts.bar1; b += 2)
-        synth_crash(m, file_time(b * BAR), 0.45);
+    for (int b = cuts.bar0; b < cuts.bar1; b += 4)
+        synth_crash(m, file_time(b * BAR), 0.4);
 
     // Greetings: breakdown, then the long trail.
     span greets = {bar_at(229.5), bar_at(237.0)};
@@ -187,5 +187,5 @@ stereo_signal music_part_two()
     pads(m, outro, prog_main, 0.8, 0.3);
     drums(m, {outro.bar0, outro.bar0 + 3}, 0.6, 0.0, 0.4, true);
 
-    return synth_master(m, 6.0, 0.7f);
+    return synth_master(m, 6.0, 0.65f); // Vorbis overshoots its input peak by up to 2 dB
 }

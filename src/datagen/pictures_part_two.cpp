@@ -143,8 +143,7 @@ painted paint_hum()
     for (size_t i = 0; i < rec.v.size(); ++i)
         if (rec.v[i] > 0.02f)
             c.px[i] = rgb_mix({0.15f, 0.0f, 0.0f}, {1.0f, 0.15f, 0.1f}, rec.v[i]);
-    painted p = finish(c);
-    return p;
+    return finish(c);
 }
 
 painted paint_greets()

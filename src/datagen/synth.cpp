@@ -52,6 +52,18 @@ struct svf {
     }
 };
 
+// exp(-rate * t) sampled at t = 0, 1/FS, 2/FS, ... by one multiplication per sample.
+struct decay {
+    double v, k;
+    explicit decay(double rate) : v(1.0), k(std::exp(-rate / FS)) {}
+    double next()
+    {
+        double r = v;
+        v *= k;
+        return r;
+    }
+};
+
 struct one_pole {
     double y = 0, a = 0;
     void set(double hz) { a = 1.0 - std::exp(-2.0 * PI * hz / FS); }
@@ -114,6 +126,9 @@ synth_mix synth_make(double seconds, uint32_t seed)
     m.dry.right.assign(n, 0.0f);
     m.send.left.assign(n, 0.0f);
     m.send.right.assign(n, 0.0f);
+    m.pads.left.assign(n, 0.0f);
+    m.pads.right.assign(n, 0.0f);
+    m.duck.assign(n, 0.0f);
     m.seed = seed;
     return m;
 }
@@ -124,13 +139,22 @@ void synth_kick(synth_mix& m, double t, double gain)
     noise_gen nz = voice_noise(m, s0, 1);
     double ph = 0;
     long len = (long)(0.5 * FS);
+    decay pitch(28.0), amp(6.5), click(400.0);
     for (long i = 0; i < len; ++i) {
-        double x = i / FS;
-        double hz = 44.0 + 110.0 * std::exp(-x * 28.0);
+        double hz = 44.0 + 110.0 * pitch.next();
         ph += 2 * PI * hz / FS;
-        double v = std::sin(ph) * std::exp(-x * 6.5) + nz.next() * 0.25 * std::exp(-x * 400.0);
-        v = std::tanh(v * 1.6) * gain * 0.9;
+        double v = std::sin(ph) * amp.next() + nz.next() * 0.25 * click.next();
+        v = std::tanh(v * 1.6) * gain * 0.8;
         put_both(m, s0 + i, v, v, 0.0);
+    }
+    // Side-chain: the pads dip under the kick and swell back within a beat.
+    decay recover(9.0);
+    for (long i = 0; i < (long)(0.45 * FS); ++i) {
+        long at = s0 + i;
+        if (at < 0 || at >= (long)m.duck.size())
+            continue;
+        float d = (float)(std::min(1.0, gain) * 0.6 * recover.next() * std::min(1.0, i / (0.004 * FS)));
+        m.duck[(size_t)at] = std::max(m.duck[(size_t)at], d);
     }
 }
 
@@ -142,13 +166,13 @@ void synth_snare(synth_mix& m, double t, double gain)
     f.set(3200.0, 0.7);
     double ph = 0;
     long len = (long)(0.3 * FS);
+    decay pitch(40.0), body_env(30.0), noise_env(16.0);
     for (long i = 0; i < len; ++i) {
-        double x = i / FS;
         double bp, hp;
         f.run(nz.next(), bp, hp);
-        ph += 2 * PI * (180.0 + 40.0 * std::exp(-x * 40.0)) / FS;
-        double body = std::sin(ph) * std::exp(-x * 30.0) * 0.6;
-        double v = (bp * 1.4 * std::exp(-x * 16.0) + body) * gain * 0.7;
+        ph += 2 * PI * (180.0 + 40.0 * pitch.next()) / FS;
+        double body = std::sin(ph) * body_env.next() * 0.6;
+        double v = (bp * 1.4 * noise_env.next() + body) * gain * 0.7;
         put_both(m, s0 + i, v * 0.95, v, 0.25);
     }
 }
@@ -160,9 +184,10 @@ void synth_clap(synth_mix& m, double t, double gain)
     svf f;
     f.set(1300.0, 1.2);
     long len = (long)(0.35 * FS);
+    decay tail(14.0);
     for (long i = 0; i < len; ++i) {
         double x = i / FS;
-        double env = std::exp(-x * 14.0) * 0.5;
+        double env = tail.next() * 0.5;
         for (int k = 0; k < 3; ++k) {
             double d = x - 0.011 * k;
             if (d >= 0 && d < 0.011)
@@ -181,13 +206,13 @@ void synth_hat(synth_mix& m, double t, double gain, bool open)
     noise_gen nz = voice_noise(m, s0, 4);
     svf f;
     f.set(8500.0, 0.8);
-    double decay = open ? 9.0 : 55.0;
+    double rate = open ? 9.0 : 55.0;
     long len = (long)((open ? 0.45 : 0.08) * FS);
+    struct decay env(rate);
     for (long i = 0; i < len; ++i) {
-        double x = i / FS;
         double bp, hp;
         f.run(nz.next(), bp, hp);
-        double v = hp * std::exp(-x * decay) * gain * 0.28;
+        double v = hp * env.next() * gain * 0.28;
         put_both(m, s0 + i, v * 0.8, v, 0.1);
     }
 }
@@ -201,13 +226,13 @@ void synth_crash(synth_mix& m, double t, double gain)
     fr.set(6000.0, 0.6);
     long len = (long)(3.0 * FS);
     saw_osc a, b;
+    decay fade(1.6), attack(900.0);
     for (long i = 0; i < len; ++i) {
-        double x = i / FS;
         double bp, hpl, hpr;
         fl.run(nl.next(), bp, hpl);
         fr.run(nr.next(), bp, hpr);
         double metal = (a.run(3150.0) + b.run(4610.0)) * 0.05;
-        double env = std::exp(-x * 1.6) * (1.0 - std::exp(-x * 900.0));
+        double env = fade.next() * (1.0 - attack.next());
         double l = (hpl + metal) * env * gain * 0.35, r = (hpr - metal) * env * gain * 0.35;
         put_both(m, s0 + i, l, r, 0.3);
     }
@@ -221,12 +246,12 @@ void synth_boom(synth_mix& m, double t, double gain)
     lp.set(900.0);
     double ph = 0;
     long len = (long)(2.2 * FS);
+    decay pitch(3.0), sub_env(1.8), burst_env(5.0);
     for (long i = 0; i < len; ++i) {
-        double x = i / FS;
-        double hz = 28.0 + 70.0 * std::exp(-x * 3.0);
+        double hz = 28.0 + 70.0 * pitch.next();
         ph += 2 * PI * hz / FS;
-        double sub = std::sin(ph) * std::exp(-x * 1.8);
-        double burst = lp.run(nz.next()) * std::exp(-x * 5.0) * 1.5;
+        double sub = std::sin(ph) * sub_env.next();
+        double burst = lp.run(nz.next()) * burst_env.next() * 1.5;
         double v = std::tanh((sub + burst) * 1.4) * gain * 0.8;
         put_both(m, s0 + i, v, v, 0.4);
     }
@@ -286,26 +311,39 @@ void synth_pad(synth_mix& m, double t, double length, const int* midi, int notes
     const double pans[3] = {-0.7, 0.0, 0.7};
     double release = 1.2;
     long len = (long)((length + release) * FS);
+    double cut = 500.0 + 2600.0 * brightness;
+    // One pass per note over its three detuned voices, summed locally, then mixed.
+    std::vector<float> left((size_t)len), right((size_t)len);
     for (int n = 0; n < notes; ++n) {
+        saw_osc o[3];
+        one_pole f1[3], f2[3];
+        double hz[3], gl[3], gr[3];
         for (int v = 0; v < 3; ++v) {
-            saw_osc o;
-            o.phase = 0.13 * (n * 3 + v);
-            one_pole f1, f2;
-            double cut = 500.0 + 2600.0 * brightness;
-            f1.set(cut);
-            f2.set(cut);
-            double hz = note_hz(midi[n] + detune[v]);
-            double gl, gr;
-            pan_gains(pans[v] * (n % 2 ? -1 : 1), gl, gr);
-            for (long i = 0; i < len; ++i) {
-                double x = i / FS;
-                double env = std::min(1.0, x / 0.7);
-                if (x > length)
-                    env *= std::exp(-(x - length) * 4.0);
-                double s = f2.run(f1.run(o.run(hz))) * env * gain * 0.14;
-                put_both(m, s0 + i, s * gl, s * gr, 0.5);
-            }
+            o[v].phase = 0.13 * (n * 3 + v);
+            f1[v].set(cut);
+            f2[v].set(cut);
+            hz[v] = note_hz(midi[n] + detune[v]);
+            pan_gains(pans[v] * (n % 2 ? -1 : 1), gl[v], gr[v]);
         }
+        decay fade(4.0);
+        long sustain_end = (long)(length * FS);
+        for (long i = 0; i < len; ++i) {
+            double env = std::min(1.0, (double)i / (0.7 * FS));
+            if (i > sustain_end)
+                env *= fade.next();
+            double k = env * gain * 0.14, l = 0, r = 0;
+            for (int v = 0; v < 3; ++v) {
+                double x = f2[v].run(f1[v].run(o[v].run(hz[v])));
+                l += x * gl[v];
+                r += x * gr[v];
+            }
+            left[(size_t)i] += (float)(l * k);
+            right[(size_t)i] += (float)(r * k);
+        }
+    }
+    for (long i = 0; i < len; ++i) {
+        put(m.pads, s0 + i, left[(size_t)i], right[(size_t)i]);
+        put(m.send, s0 + i, left[(size_t)i] * 0.5, right[(size_t)i] * 0.5);
     }
 }
 
@@ -318,13 +356,14 @@ void synth_pluck(synth_mix& m, double t, double midi, double gain, double pan)
     double gl, gr;
     pan_gains(pan, gl, gr);
     long len = (long)(0.7 * FS);
+    decay amp(5.5);
     for (long i = 0; i < len; ++i) {
         double x = i / FS;
         if ((i & 15) == 0)
             f.set(350.0 + 5200.0 * std::exp(-x * 14.0), 1.6);
         double bp, hp;
         double v = f.run(a.run(hz) * 0.6 + b.run(hz * 2.003) * 0.25, bp, hp);
-        v *= std::exp(-x * 5.5) * std::min(1.0, x / 0.002) * gain * 0.45;
+        v *= amp.next() * std::min(1.0, x / 0.002) * gain * 0.55;
         put_both(m, s0 + i, v * gl, v * gr, 0.35);
     }
 }
@@ -343,7 +382,7 @@ void synth_lead(synth_mix& m, double t, double length, double midi, double gain)
         double bp, hp;
         double v = f.run(a.run(hz) + b.run(hz * 1.006) * 0.7, bp, hp);
         double env = std::min(1.0, x / 0.02) * (x < length ? 1.0 : std::exp(-(x - length) * 18.0));
-        v *= env * gain * 0.22;
+        v *= env * gain * 0.3;
         put_both(m, s0 + i, v * 0.9, v, 0.45);
     }
 }
@@ -358,13 +397,14 @@ void synth_stab(synth_mix& m, double t, const int* midi, int notes, double gain)
         double hz = note_hz(midi[n]);
         double gl, gr;
         pan_gains((n - (notes - 1) * 0.5) * 0.4, gl, gr);
+        decay amp(4.5);
         for (long i = 0; i < len; ++i) {
             double x = i / FS;
             if ((i & 15) == 0)
                 f.set(600.0 + 6000.0 * std::exp(-x * 7.0), 1.0);
             double bp, hp;
             double v = f.run(a.run(hz) + b.run(hz * 1.008), bp, hp);
-            v *= std::exp(-x * 4.5) * std::min(1.0, x / 0.002) * gain * 0.16;
+            v *= amp.next() * std::min(1.0, x / 0.002) * gain * 0.16;
             put_both(m, s0 + i, v * gl, v * gr, 0.6);
         }
     }
@@ -436,7 +476,9 @@ stereo_signal synth_master(synth_mix& m, double fade_out, float peak)
     size_t fade_from = n - std::min(n, (size_t)(fade_out * FS));
     float top = 0;
     for (size_t i = 0; i < n; ++i) {
-        float l = m.dry.left[i] + wl[i] * 0.9f, r = m.dry.right[i] + wr[i] * 0.9f;
+        float pump = 1.0f - m.duck[i];
+        float l = m.dry.left[i] + m.pads.left[i] * pump + wl[i] * 0.9f;
+        float r = m.dry.right[i] + m.pads.right[i] * pump + wr[i] * 0.9f;
         l = std::tanh(l * 1.1f);
         r = std::tanh(r * 1.1f);
         if (i >= fade_from) {

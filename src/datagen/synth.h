@@ -10,6 +10,8 @@
 struct synth_mix {
     stereo_signal dry;
     stereo_signal send; // goes through the reverb in synth_master
+    stereo_signal pads; // ducked under the kick in synth_master, then mixed in
+    std::vector<float> duck; // per sample: how far the kick pushes the pads down, 0..1
     uint32_t seed;      // noise of the drum voices
 };
 

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace generated_data {
@@ -64,9 +64,8 @@ inline const std::string& dir()
         bool fresh = mtime_of(stamp, ts) && mtime_of("/proc/self/exe", te) && not_older(ts, te) &&
                      complete(own);
         if (!fresh) {
-            std::string cmd = "rm -rf '" + own + "'";
-            if (std::system(cmd.c_str()) != 0)
-                std::fprintf(stderr, "cannot clear %s\n", own.c_str());
+            std::error_code ec;
+            std::filesystem::remove_all(own, ec);
             mkdata_report report;
             if (mkdata_write(own, "", &report)) {
                 FILE* f = std::fopen(stamp.c_str(), "w");

@@ -3,9 +3,12 @@
 // (libpng, ffprobe), and the same bytes on every run.
 #include "generated_data.h"
 
+#include "datagen/pictures.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -233,6 +236,68 @@ TEST(datagen_mkdata, music_and_clip_are_accepted_by_ffprobe_with_their_parameter
     EXPECT_EQ(two["sample_rate"], "44100");
     EXPECT_EQ(two["channels"], "2");
     EXPECT_NEAR(std::stod(two["duration"]), 130.0, 0.5);
+}
+
+// Decodes an image file with ffmpeg into RGBA bytes, rows top first as the
+// decoder understands the file's own orientation.
+std::vector<uint8_t> ffmpeg_rgba(const std::string& path)
+{
+    std::string cmd = "ffmpeg -v error -i '" + path + "' -f rawvideo -pix_fmt rgba - 2>/dev/null";
+    std::vector<uint8_t> out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p)
+        return out;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        out.insert(out.end(), buf, buf + n);
+    pclose(p);
+    return out;
+}
+
+TEST(datagen_mkdata, tga_files_decode_in_ffmpeg_the_way_the_show_sees_them)
+{
+    if (!have_ffprobe())
+        GTEST_SKIP() << "ffmpeg is not installed (scripts/install-deps installs it)";
+    // Another reader honours the origin bit: the sprite, stored bottom row
+    // first, comes out as painted, which is what the show has after its flip;
+    // the textures are stored top row first and come out as painted too.
+    struct expect {
+        const char* rel;
+        painted (*paint)();
+    };
+    for (const expect& e : {expect{"gfx/sprites/light.tga", paint_light_sprite},
+                            expect{"part1/tex/texture.tga", paint_tunnel_texture},
+                            expect{"part1/tex/intro1c.tga", paint_morph_texture},
+                            expect{"part1/tex/cubetex2.tga", paint_rock_texture}}) {
+        painted p = e.paint();
+        std::vector<uint8_t> rgba = ffmpeg_rgba(generated_data::file(e.rel));
+        ASSERT_EQ(rgba.size(), p.pixels.size() * 4) << e.rel;
+        for (size_t i = 0; i < p.pixels.size(); ++i) {
+            uint32_t v = p.pixels[i];
+            ASSERT_EQ(rgba[i * 4 + 0], (v >> 16) & 255) << e.rel << " pixel " << i;
+            ASSERT_EQ(rgba[i * 4 + 1], (v >> 8) & 255) << e.rel << " pixel " << i;
+            ASSERT_EQ(rgba[i * 4 + 2], v & 255) << e.rel << " pixel " << i;
+        }
+    }
+    // The alpha files decode as their grey map: level i of the file is pixel i.
+    for (const char* rel : {"part1/greets-1-256.tga", "part1/accident1-256.tga"}) {
+        std::vector<uint8_t> b = slurp(generated_data::file(rel));
+        std::vector<uint8_t> rgba = ffmpeg_rgba(generated_data::file(rel));
+        ASSERT_EQ(rgba.size(), (size_t)512 * 288 * 4) << rel;
+        for (size_t i = 0; i < 512 * 288; ++i)
+            ASSERT_EQ(rgba[i * 4], b[786 + i]) << rel << " pixel " << i;
+    }
+}
+
+TEST(datagen_mkdata, an_unwritable_folder_fails_with_one_line)
+{
+    testing::internal::CaptureStderr();
+    mkdata_report report;
+    EXPECT_FALSE(mkdata_write("/proc/velmar-no-such-place", "", &report));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("/proc/velmar-no-such-place"), std::string::npos);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
 }
 
 TEST(datagen_mkdata, a_second_run_writes_the_same_bytes)
