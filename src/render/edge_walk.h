@@ -466,13 +466,13 @@ template <uint32_t F>
 template <uint32_t F>
 void triangle(uint32_t* pixels, const vertex& v0, const vertex& v1, const vertex& v2, const uniforms& un)
 {
-    if constexpr (has_vector_run<F>) {
 #if VELMAR_FILL_AVX2
-        if (fill_lanes == 8) {
-            triangle_avx2<F>(pixels, v0, v1, v2, un);
-            return;
-        }
+    if (fill_lanes == 8) {
+        triangle_avx2<F>(pixels, v0, v1, v2, un);
+        return;
+    }
 #endif
+    if constexpr (has_vector_run<F>) {
         if (fill_lanes >= 4) {
             triangle_body<F, 4>(pixels, v0, v1, v2, un);
             return;
