@@ -10,6 +10,10 @@
 //
 // Outside the contract (vertices off the target) rows and spans are cut to the
 // target; the pixels that remain are exactly those the uncut walk would draw.
+//
+// Each mode's entry `triangle<F>` runs one of up to three builds of the same
+// walk: for AVX2 with 8-lane spans, the baseline with 4-lane spans, or the
+// plain per-pixel loop (fill_lanes); all give the same pixels and depths.
 #pragma once
 #include "render/context.h"
 #include "render/fill_triangle.h"
