@@ -12,8 +12,10 @@
 // target; the pixels that remain are exactly those the uncut walk would draw.
 //
 // Each mode's entry `triangle<F>` runs one of up to three builds of the same
-// walk: for AVX2 with 8-lane spans, the baseline with 4-lane spans, or the
-// plain per-pixel loop (fill_lanes); all give the same pixels and depths.
+// walk (fill_lanes): the opaque flat and Gouraud modes for AVX2 with 8-lane
+// spans or the baseline with 4-lane spans; the texture modes in the baseline
+// build with long spans handed to an 8-lane AVX2 run; or the plain per-pixel
+// loop. All give the same pixels and depths.
 #pragma once
 #include "render/context.h"
 #include "render/fill_triangle.h"
@@ -22,6 +24,10 @@
 
 #include <cstddef>
 #include <utility>
+
+#if VELMAR_FILL_AVX2
+#include <immintrin.h>
+#endif
 
 
 namespace render_fill {
@@ -300,6 +306,88 @@ template <uint32_t F, class U, class I>
     }
 }
 
+#if VELMAR_FILL_AVX2
+constexpr int32_t TEXEL_RUN8_MIN = 24;
+
+// Texture modes, 8 pixels at a time, for spans whose texel coordinates stay
+// inside the texture. Texels come from a masked gather that reads only the
+// lanes being drawn (inside the span and passing the depth test), so lanes past
+// the span ends never address the texture. Modulation, blend, depth test and
+// stores are the scalar steps lane by lane: the result is that of run<F, false>.
+template <uint32_t F>
+[[gnu::target("avx2"), gnu::noinline]] void texel_run8(uint32_t* row, int32_t* zrow, int32_t x0, int32_t x1,
+                                                       const point& p, const point& s, const uniforms& un)
+{
+    using M = mode_bits<F>;
+    const int32_t xa = x0 & -8, back = x0 - xa;
+    vec8u z{}, dz{}, u, du, v, dv, r{}, dr{}, g{}, dg{}, b{}, db{};
+    set_lanes(u, du, p.u, s.u, back);
+    set_lanes(v, dv, p.v, s.v, back);
+    if constexpr (M::depth)
+        set_lanes(z, dz, p.z, s.z, back);
+    if constexpr (M::shade) {
+        set_lanes(r, dr, p.r, s.r, back);
+        set_lanes(g, dg, p.g, s.g, back);
+        set_lanes(b, db, p.b, s.b, back);
+    }
+    const vec8i lane = (vec8i)lane_index<vec8u>;
+    const vec8i stride = vec8i{} + un.texture_width;
+    const int* texels = reinterpret_cast<const int*>(un.texture);
+    for (int32_t x = xa; x < x1; x += 8) {
+        const vec8i col = lane + x;
+        vec8i keep = (col < x0) | (col >= x1);
+        [[maybe_unused]] vec8i zb;
+        if constexpr (M::depth) {
+            __builtin_memcpy(&zb, zrow + x, sizeof zb);
+            keep |= zb > (vec8i)z;
+        }
+        vec8u old;
+        __builtin_memcpy(&old, row + x, sizeof old);
+        const vec8i index = ((vec8i)v >> 16) * stride + ((vec8i)u >> 16);
+        vec8u c = (vec8u)_mm256_mask_i32gather_epi32((__m256i)old, texels, (__m256i)index, (__m256i)~keep, 4);
+        if constexpr (M::modulate || M::shade) {
+            vec8i mr, mg, mb;
+            if constexpr (M::modulate) {
+                mr = vec8i{} + un.r;
+                mg = vec8i{} + un.g;
+                mb = vec8i{} + un.b;
+            } else {
+                mr = (vec8i)r >> 16;
+                mg = (vec8i)g >> 16;
+                mb = (vec8i)b >> 16;
+            }
+            const vec8i tr = ((vec8i)((c >> 16) & 0xFF) * mr) >> 8;
+            const vec8i tg = ((vec8i)((c >> 8) & 0xFF) * mg) >> 8;
+            const vec8i tb = ((vec8i)(c & 0xFF) * mb) >> 8;
+            c = ((vec8u)tr << 16) | ((vec8u)tg << 8) | (vec8u)tb;
+        }
+        if constexpr (M::alpha) {
+            const vec8i sr = (vec8i)((c >> 16) & 0xFF), sg = (vec8i)((c >> 8) & 0xFF), sb = (vec8i)(c & 0xFF);
+            const vec8i or_ = (vec8i)((old >> 16) & 0xFF), og = (vec8i)((old >> 8) & 0xFF), ob = (vec8i)(old & 0xFF);
+            const vec8i a = vec8i{} + un.alpha;
+            const vec8i nr = or_ + (((sr - or_) * a) >> 8);
+            const vec8i ng = og + (((sg - og) * a) >> 8);
+            const vec8i nb = ob + (((sb - ob) * a) >> 8);
+            c = ((vec8u)nr << 16) | ((vec8u)ng << 8) | (vec8u)nb;
+        }
+        const vec8u out = ((vec8u)keep & old) | (~(vec8u)keep & c);
+        __builtin_memcpy(row + x, &out, sizeof out);
+        if constexpr (M::depth) {
+            const vec8i nz = (keep & zb) | (~keep & (vec8i)z);
+            __builtin_memcpy(zrow + x, &nz, sizeof nz);
+            z += dz;
+        }
+        u += du;
+        v += dv;
+        if constexpr (M::shade) {
+            r += dr;
+            g += dg;
+            b += db;
+        }
+    }
+}
+#endif
+
 template <uint32_t F, int L>
 VELMAR_WALK_INLINE void span(uint32_t* row, int32_t* zrow, const point& p, const point& q, const uniforms& un, int32_t width)
 {
@@ -353,6 +441,15 @@ VELMAR_WALK_INLINE void span(uint32_t* row, int32_t* zrow, const point& p, const
             return;
         }
     }
+#if VELMAR_FILL_AVX2
+    if constexpr (M::texture && L >= 4) {
+        // Short spans are quicker in the per-pixel loop than through the set-up of lanes and gathers.
+        if (fill_lanes == 8 && m >= TEXEL_RUN8_MIN && (width & 7) == 0) {
+            texel_run8<F>(row, zrow, x0, x1, s, d, un);
+            return;
+        }
+    }
+#endif
     if constexpr (has_vector_run<F> && L == 8) {
         if ((width & 7) == 0) {
             vector_run<F, vec8u, vec8i>(row, zrow, x0, x1, s, d, un);
@@ -470,17 +567,17 @@ template <uint32_t F>
 template <uint32_t F>
 void triangle(uint32_t* pixels, const vertex& v0, const vertex& v1, const vertex& v2, const uniforms& un)
 {
-#if VELMAR_FILL_AVX2
-    if (fill_lanes == 8) {
-        triangle_avx2<F>(pixels, v0, v1, v2, un);
-        return;
-    }
-#endif
     if constexpr (has_vector_run<F>) {
-        if (fill_lanes >= 4) {
-            triangle_body<F, 4>(pixels, v0, v1, v2, un);
+#if VELMAR_FILL_AVX2
+        if (fill_lanes == 8) {
+            triangle_avx2<F>(pixels, v0, v1, v2, un);
             return;
         }
+#endif
+    }
+    if (fill_lanes >= 4) {
+        triangle_body<F, 4>(pixels, v0, v1, v2, un);
+        return;
     }
     triangle_body<F, 1>(pixels, v0, v1, v2, un);
 }

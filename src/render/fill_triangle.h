@@ -30,10 +30,9 @@ void triangle(uint32_t* pixels, const vertex& v0, const vertex& v1, const vertex
 #define VELMAR_FILL_AVX2 1
 #endif
 
-// Pixels per step of the opaque flat and Gouraud spans: 8 (the walk of every
-// mode then runs in a build for AVX2) or 4, as the processor allows; 1 selects
-// the plain per-pixel loop in the baseline build, which gives the same pixels
-// and is kept as the reference the tests compare against.
+// Pixels per step of the spans: 8 (AVX2) or 4, as the processor allows; 1
+// selects the plain per-pixel loop, which gives the same pixels and is kept as
+// the reference the tests compare against.
 extern int fill_lanes;
 // The widest that this processor runs.
 int fill_lanes_best();
