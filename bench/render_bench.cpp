@@ -9,8 +9,10 @@
 #include "render/fill_flat.h"
 #include "render/fill_ptex.h"
 #include "render/fill_tex.h"
+#include "render/fill_triangle.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -136,6 +138,12 @@ struct bench_state {
     bench_state() : frame(W * H), texture(256 * 256), loads{random_small(), large(), mesh()}
     {
         render_init(W, H);
+        // VELMAR_FILL_LANES=1, 4 or 8 picks the span width of the opaque flat
+        // and Gouraud modes (default: the widest this processor runs).
+        if (const char* lanes = std::getenv("VELMAR_FILL_LANES")) {
+            int n = std::atoi(lanes);
+            render_fill::fill_lanes = n >= render_fill::fill_lanes_best() ? render_fill::fill_lanes_best() : n;
+        }
         for (size_t i = 0; i < texture.size(); ++i)
             texture[i] = static_cast<uint32_t>((i * 2654435761u) & 0xFFFFFF);
     }

@@ -10,6 +10,12 @@
 //
 // Outside the contract (vertices off the target) rows and spans are cut to the
 // target; the pixels that remain are exactly those the uncut walk would draw.
+//
+// Each mode's entry `triangle<F>` runs one of up to three builds of the same
+// walk (fill_lanes): the opaque flat and Gouraud modes for AVX2 with 8-lane
+// spans or the baseline with 4-lane spans; the texture modes in the baseline
+// build with long spans handed to an 8-lane AVX2 run; or the plain per-pixel
+// loop. All give the same pixels and depths.
 #pragma once
 #include "render/context.h"
 #include "render/fill_triangle.h"
@@ -19,14 +25,18 @@
 #include <cstddef>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#define VELMAR_FILL_SSE2 1
+#if VELMAR_FILL_AVX2
+#include <immintrin.h>
 #endif
+
 
 namespace render_fill {
 
 using namespace render_px;
+
+// The whole walk is inlined into each triangle entry, so that the entry built
+// for AVX2 compiles every step of it (and its 8-lane spans) for that processor.
+#define VELMAR_WALK_INLINE [[gnu::always_inline]] inline
 
 // Coordinates must stay below this so that x << 16 and its differences fit.
 constexpr int32_t COORD_LIMIT = 1 << 14;
@@ -46,7 +56,7 @@ struct point {
 };
 
 template <uint32_t F>
-inline point start_at(const vertex& a)
+VELMAR_WALK_INLINE point start_at(const vertex& a)
 {
     using M = mode_bits<F>;
     point p{};
@@ -66,7 +76,7 @@ inline point start_at(const vertex& a)
 }
 
 template <uint32_t F>
-inline point edge_step(const vertex& a, const vertex& b)
+VELMAR_WALK_INLINE point edge_step(const vertex& a, const vertex& b)
 {
     using M = mode_bits<F>;
     point s{};
@@ -91,7 +101,7 @@ inline point edge_step(const vertex& a, const vertex& b)
 
 // p += k * s, wrapping exactly as k single steps would.
 template <uint32_t F>
-inline void advance(point& p, const point& s, int32_t k)
+VELMAR_WALK_INLINE void advance(point& p, const point& s, int32_t k)
 {
     using M = mode_bits<F>;
     p.x = wadd(p.x, wmul(s.x, k));
@@ -109,7 +119,7 @@ inline void advance(point& p, const point& s, int32_t k)
 }
 
 template <uint32_t F>
-inline void step(point& p, const point& s)
+VELMAR_WALK_INLINE void step(point& p, const point& s)
 {
     using M = mode_bits<F>;
     p.x = wadd(p.x, s.x);
@@ -126,7 +136,7 @@ inline void step(point& p, const point& s)
     }
 }
 
-inline int32_t positive_mod(int64_t a, int64_t m)
+VELMAR_WALK_INLINE int32_t positive_mod(int64_t a, int64_t m)
 {
     int64_t r = a % m;
     return static_cast<int32_t>(r < 0 ? r + m : r);
@@ -137,7 +147,7 @@ inline int32_t positive_mod(int64_t a, int64_t m)
 // are then reduced to [0, size << 16) too), so every texel read is inside the
 // texture; without it the caller has checked that the whole run stays inside.
 template <uint32_t F, bool WRAP>
-inline void run(uint32_t* dst, int32_t* zdst, int32_t m, point p, const point& s, const uniforms& un)
+VELMAR_WALK_INLINE void run(uint32_t* dst, int32_t* zdst, int32_t m, point p, const point& s, const uniforms& un)
 {
     using M = mode_bits<F>;
     [[maybe_unused]] const uint32_t* tex = un.texture;
@@ -196,93 +206,190 @@ inline void run(uint32_t* dst, int32_t* zdst, int32_t m, point p, const point& s
     }
 }
 
-#if VELMAR_FILL_SSE2
-// Opaque flat and Gouraud modes, four pixels at a time on groups aligned to
-// columns 4k of the row (the row length is a multiple of 4, so a group never
+// Opaque flat and Gouraud modes, N pixels at a time (GCC vector extensions:
+// SSE2 for 4 lanes, AVX2 for 8 where the processor has it) on groups aligned to
+// columns N * k of the row (the row length is a multiple of N, so a group never
 // leaves its row). Lanes outside [x0, x1) and lanes that fail the depth test
 // are written back unchanged; every lane carries exactly the value the scalar
-// loop would have at its column (the same wrapping 32-bit adds), so the result
-// is identical bit for bit to run<F, false>.
+// loop has at its column (the same wrapping 32-bit adds, in unsigned lanes), so
+// the result is identical bit for bit to run<F, false>.
 template <uint32_t F>
-constexpr bool has_simd_run = !mode_bits<F>::texture && !mode_bits<F>::alpha;
+constexpr bool has_vector_run = !mode_bits<F>::texture && !mode_bits<F>::alpha;
 
-// Lanes v + (k - back) * d for k = 0..3: the value at column xa + k.
-inline __m128i lanes(int32_t v, int32_t d, int32_t back)
+typedef uint32_t vec4u __attribute__((vector_size(16)));
+typedef int32_t vec4i __attribute__((vector_size(16)));
+typedef uint32_t vec8u __attribute__((vector_size(32)));
+typedef int32_t vec8i __attribute__((vector_size(32)));
+
+template <class U>
+struct vector_state {
+    U z, dz, r, dr, g, dg, b, db, colour;
+};
+
+// 0, 1, ..., N - 1 (variables, not functions: no vector crosses a call).
+template <class U>
+inline constexpr U lane_index{};
+template <>
+inline constexpr vec4u lane_index<vec4u> = {0, 1, 2, 3};
+template <>
+inline constexpr vec8u lane_index<vec8u> = {0, 1, 2, 3, 4, 5, 6, 7};
+
+// Lanes v + (k - back) * d, the value at column xa + k, and the step N * d.
+template <class U>
+[[gnu::always_inline]] inline void set_lanes(U& out, U& step, int32_t v, int32_t d, int32_t back)
 {
-    const int32_t b = wsub(v, wmul(back, d));
-    return _mm_setr_epi32(b, wadd(b, d), wadd(b, wmul(d, 2)), wadd(b, wmul(d, 3)));
+    constexpr uint32_t N = sizeof(U) / 4;
+    const uint32_t base = static_cast<uint32_t>(wsub(v, wmul(back, d)));
+    out = (U{} + base) + lane_index<U> * static_cast<uint32_t>(d);
+    step = U{} + static_cast<uint32_t>(d) * N;
 }
 
-template <uint32_t F>
-inline void run_simd(uint32_t* row, int32_t* zrow, int32_t x0, int32_t x1, const point& p, const point& s,
-                     const uniforms& un)
+// One group of N columns from x; `keep` marks lanes that stay as they are.
+template <uint32_t F, class U, class I>
+[[gnu::always_inline]] inline void vector_group(uint32_t* row, int32_t* zrow, int32_t x, const I& outside,
+                                                vector_state<U>& v)
 {
     using M = mode_bits<F>;
-    const int32_t xa = x0 & ~3, back = x0 - xa;
-    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
-    const __m128i first = _mm_set1_epi32(x0), last = _mm_set1_epi32(x1 - 1);
-    [[maybe_unused]] __m128i z, dz, r, dr, g, dg, b, db, colour;
+    I keep = outside;
+    [[maybe_unused]] I zb;
     if constexpr (M::depth) {
-        z = lanes(p.z, s.z, back);
-        dz = _mm_set1_epi32(wmul(s.z, 4));
+        __builtin_memcpy(&zb, zrow + x, sizeof zb);
+        keep |= zb > (I)v.z; // fails when the stored word is greater (signed)
     }
+    U c;
     if constexpr (M::shade) {
-        r = lanes(p.r, s.r, back);
-        g = lanes(p.g, s.g, back);
-        b = lanes(p.b, s.b, back);
-        dr = _mm_set1_epi32(wmul(s.r, 4));
-        dg = _mm_set1_epi32(wmul(s.g, 4));
-        db = _mm_set1_epi32(wmul(s.b, 4));
+        c = ((U)((I)v.r >> 16) << 16) | ((U)((I)v.g >> 16) << 8) | (U)((I)v.b >> 16);
+        v.r += v.dr;
+        v.g += v.dg;
+        v.b += v.db;
     } else {
-        colour = _mm_set1_epi32(static_cast<int32_t>(un.colour));
+        c = v.colour;
     }
-    // One group of four columns from x; `keep` marks lanes that stay as they are.
-    auto group = [&](int32_t x, __m128i keep) {
-        [[maybe_unused]] __m128i zb;
-        if constexpr (M::depth) {
-            zb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zrow + x));
-            keep = _mm_or_si128(keep, _mm_cmpgt_epi32(zb, z)); // fails when stored > new
-        }
-        __m128i c;
-        if constexpr (M::shade) {
-            c = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(_mm_srai_epi32(r, 16), 16),
-                                          _mm_slli_epi32(_mm_srai_epi32(g, 16), 8)),
-                             _mm_srai_epi32(b, 16));
-            r = _mm_add_epi32(r, dr);
-            g = _mm_add_epi32(g, dg);
-            b = _mm_add_epi32(b, db);
-        } else {
-            c = colour;
-        }
-        __m128i* px = reinterpret_cast<__m128i*>(row + x);
-        const __m128i old = _mm_loadu_si128(px);
-        _mm_storeu_si128(px, _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, c)));
-        if constexpr (M::depth) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(zrow + x),
-                             _mm_or_si128(_mm_and_si128(keep, zb), _mm_andnot_si128(keep, z)));
-            z = _mm_add_epi32(z, dz);
-        }
-    };
-    // Lanes outside [x0, x1), which only the first and the last group have.
-    auto outside = [&](int32_t x) {
-        const __m128i col = _mm_add_epi32(_mm_set1_epi32(x), lane);
-        return _mm_or_si128(_mm_cmpgt_epi32(first, col), _mm_cmpgt_epi32(col, last));
-    };
-    const int32_t xl = (x1 - 1) & ~3; // group of the last pixel
-    group(xa, outside(xa));
-    if (xl > xa) {
-        for (int32_t x = xa + 4; x < xl; x += 4)
-            group(x, _mm_setzero_si128());
-        group(xl, outside(xl));
+    U old;
+    __builtin_memcpy(&old, row + x, sizeof old);
+    const U out = ((U)keep & old) | (~(U)keep & c);
+    __builtin_memcpy(row + x, &out, sizeof out);
+    if constexpr (M::depth) {
+        const I nz = (keep & zb) | (~keep & (I)v.z);
+        __builtin_memcpy(zrow + x, &nz, sizeof nz);
+        v.z += v.dz;
     }
 }
-#else
+
+template <uint32_t F, class U, class I>
+[[gnu::always_inline]] inline void vector_run(uint32_t* row, int32_t* zrow, int32_t x0, int32_t x1, const point& p,
+                                              const point& s, const uniforms& un)
+{
+    using M = mode_bits<F>;
+    constexpr int32_t N = sizeof(U) / 4;
+    const int32_t xa = x0 & -N, back = x0 - xa;
+    vector_state<U> v{};
+    if constexpr (M::depth)
+        set_lanes(v.z, v.dz, p.z, s.z, back);
+    if constexpr (M::shade) {
+        set_lanes(v.r, v.dr, p.r, s.r, back);
+        set_lanes(v.g, v.dg, p.g, s.g, back);
+        set_lanes(v.b, v.db, p.b, s.b, back);
+    } else {
+        v.colour = U{} + un.colour;
+    }
+    const I lane = (I)lane_index<U>;
+    // Lanes outside [x0, x1) only occur in the first and the last group.
+    const int32_t xl = (x1 - 1) & -N;
+    I col = lane + xa;
+    vector_group<F, U, I>(row, zrow, xa, (col < x0) | (col >= x1), v);
+    if (xl > xa) {
+        for (int32_t x = xa + N; x < xl; x += N)
+            vector_group<F, U, I>(row, zrow, x, I{}, v);
+        col = lane + xl;
+        vector_group<F, U, I>(row, zrow, xl, (col < x0) | (col >= x1), v);
+    }
+}
+
+#if VELMAR_FILL_AVX2
+constexpr int32_t TEXEL_RUN8_MIN = 24;
+
+// Texture modes, 8 pixels at a time, for spans whose texel coordinates stay
+// inside the texture. Texels come from a masked gather that reads only the
+// lanes being drawn (inside the span and passing the depth test), so lanes past
+// the span ends never address the texture. Modulation, blend, depth test and
+// stores are the scalar steps lane by lane: the result is that of run<F, false>.
 template <uint32_t F>
-constexpr bool has_simd_run = false;
+[[gnu::target("avx2"), gnu::noinline]] void texel_run8(uint32_t* row, int32_t* zrow, int32_t x0, int32_t x1,
+                                                       const point& p, const point& s, const uniforms& un)
+{
+    using M = mode_bits<F>;
+    const int32_t xa = x0 & -8, back = x0 - xa;
+    vec8u z{}, dz{}, u, du, v, dv, r{}, dr{}, g{}, dg{}, b{}, db{};
+    set_lanes(u, du, p.u, s.u, back);
+    set_lanes(v, dv, p.v, s.v, back);
+    if constexpr (M::depth)
+        set_lanes(z, dz, p.z, s.z, back);
+    if constexpr (M::shade) {
+        set_lanes(r, dr, p.r, s.r, back);
+        set_lanes(g, dg, p.g, s.g, back);
+        set_lanes(b, db, p.b, s.b, back);
+    }
+    const vec8i lane = (vec8i)lane_index<vec8u>;
+    const vec8i stride = vec8i{} + un.texture_width;
+    const int* texels = reinterpret_cast<const int*>(un.texture);
+    for (int32_t x = xa; x < x1; x += 8) {
+        const vec8i col = lane + x;
+        vec8i keep = (col < x0) | (col >= x1);
+        [[maybe_unused]] vec8i zb;
+        if constexpr (M::depth) {
+            __builtin_memcpy(&zb, zrow + x, sizeof zb);
+            keep |= zb > (vec8i)z;
+        }
+        vec8u old;
+        __builtin_memcpy(&old, row + x, sizeof old);
+        const vec8i index = ((vec8i)v >> 16) * stride + ((vec8i)u >> 16);
+        vec8u c = (vec8u)_mm256_mask_i32gather_epi32((__m256i)old, texels, (__m256i)index, (__m256i)~keep, 4);
+        if constexpr (M::modulate || M::shade) {
+            vec8i mr, mg, mb;
+            if constexpr (M::modulate) {
+                mr = vec8i{} + un.r;
+                mg = vec8i{} + un.g;
+                mb = vec8i{} + un.b;
+            } else {
+                mr = (vec8i)r >> 16;
+                mg = (vec8i)g >> 16;
+                mb = (vec8i)b >> 16;
+            }
+            const vec8i tr = ((vec8i)((c >> 16) & 0xFF) * mr) >> 8;
+            const vec8i tg = ((vec8i)((c >> 8) & 0xFF) * mg) >> 8;
+            const vec8i tb = ((vec8i)(c & 0xFF) * mb) >> 8;
+            c = ((vec8u)tr << 16) | ((vec8u)tg << 8) | (vec8u)tb;
+        }
+        if constexpr (M::alpha) {
+            const vec8i sr = (vec8i)((c >> 16) & 0xFF), sg = (vec8i)((c >> 8) & 0xFF), sb = (vec8i)(c & 0xFF);
+            const vec8i or_ = (vec8i)((old >> 16) & 0xFF), og = (vec8i)((old >> 8) & 0xFF), ob = (vec8i)(old & 0xFF);
+            const vec8i a = vec8i{} + un.alpha;
+            const vec8i nr = or_ + (((sr - or_) * a) >> 8);
+            const vec8i ng = og + (((sg - og) * a) >> 8);
+            const vec8i nb = ob + (((sb - ob) * a) >> 8);
+            c = ((vec8u)nr << 16) | ((vec8u)ng << 8) | (vec8u)nb;
+        }
+        const vec8u out = ((vec8u)keep & old) | (~(vec8u)keep & c);
+        __builtin_memcpy(row + x, &out, sizeof out);
+        if constexpr (M::depth) {
+            const vec8i nz = (keep & zb) | (~keep & (vec8i)z);
+            __builtin_memcpy(zrow + x, &nz, sizeof nz);
+            z += dz;
+        }
+        u += du;
+        v += dv;
+        if constexpr (M::shade) {
+            r += dr;
+            g += dg;
+            b += db;
+        }
+    }
+}
 #endif
 
-template <uint32_t F>
-inline void span(uint32_t* row, int32_t* zrow, const point& p, const point& q, const uniforms& un, int32_t width)
+template <uint32_t F, int L>
+VELMAR_WALK_INLINE void span(uint32_t* row, int32_t* zrow, const point& p, const point& q, const uniforms& un, int32_t width)
 {
     using M = mode_bits<F>;
     const point* l = &p;
@@ -334,20 +441,33 @@ inline void span(uint32_t* row, int32_t* zrow, const point& p, const point& q, c
             return;
         }
     }
-#if VELMAR_FILL_SSE2
-    if constexpr (has_simd_run<F>) {
-        if (fill_simd && (width & 3) == 0) {
-            run_simd<F>(row, zrow, x0, x1, s, d, un);
+#if VELMAR_FILL_AVX2
+    if constexpr (M::texture && L >= 4) {
+        // Short spans are quicker in the per-pixel loop than through the set-up of lanes and gathers.
+        if (fill_lanes == 8 && m >= TEXEL_RUN8_MIN && (width & 7) == 0) {
+            texel_run8<F>(row, zrow, x0, x1, s, d, un);
             return;
         }
     }
 #endif
+    if constexpr (has_vector_run<F> && L == 8) {
+        if ((width & 7) == 0) {
+            vector_run<F, vec8u, vec8i>(row, zrow, x0, x1, s, d, un);
+            return;
+        }
+    }
+    if constexpr (has_vector_run<F> && L >= 4) {
+        if ((width & 3) == 0) {
+            vector_run<F, vec4u, vec4i>(row, zrow, x0, x1, s, d, un);
+            return;
+        }
+    }
     run<F, false>(row + x0, zd, m, s, d, un);
 }
 
 // Rows [y0, y1) between the edge points e1 and e2, both advanced row by row.
-template <uint32_t F>
-inline void walk(uint32_t* pixels, int32_t* zbuf, int32_t y0, int32_t y1, point& e1, const point& s1, point& e2,
+template <uint32_t F, int L>
+VELMAR_WALK_INLINE void walk(uint32_t* pixels, int32_t* zbuf, int32_t y0, int32_t y1, point& e1, const point& s1, point& e2,
                  const point& s2, const uniforms& un)
 {
     const int32_t width = render_ctx.width;
@@ -366,7 +486,7 @@ inline void walk(uint32_t* pixels, int32_t* zbuf, int32_t y0, int32_t y1, point&
     if constexpr (mode_bits<F>::depth)
         zrow = zbuf + static_cast<std::ptrdiff_t>(y) * width;
     for (; y < end; ++y) {
-        span<F>(row, zrow, e1, e2, un, width);
+        span<F, L>(row, zrow, e1, e2, un, width);
         step<F>(e1, s1);
         step<F>(e2, s2);
         row += width;
@@ -375,7 +495,7 @@ inline void walk(uint32_t* pixels, int32_t* zbuf, int32_t y0, int32_t y1, point&
     }
 }
 
-inline bool coord_ok(const vertex& a)
+VELMAR_WALK_INLINE bool coord_ok(const vertex& a)
 {
     return a.x > -COORD_LIMIT && a.x < COORD_LIMIT && a.y > -COORD_LIMIT && a.y < COORD_LIMIT;
 }
@@ -384,7 +504,7 @@ inline bool coord_ok(const vertex& a)
 // so that the smallest lies in [0, size): the wrapped texels stay the same and
 // a triangle already inside the texture is not moved. False when the spread is
 // too wide for 16.16.
-inline bool shift_into_texture(int32_t& a, int32_t& b, int32_t& c, int32_t size)
+VELMAR_WALK_INLINE bool shift_into_texture(int32_t& a, int32_t& b, int32_t& c, int32_t size)
 {
     int64_t lo = a < b ? (a < c ? a : c) : (b < c ? b : c);
     int64_t hi = a > b ? (a > c ? a : c) : (b > c ? b : c);
@@ -397,8 +517,10 @@ inline bool shift_into_texture(int32_t& a, int32_t& b, int32_t& c, int32_t size)
     return true;
 }
 
-template <uint32_t F>
-void triangle(uint32_t* pixels, const vertex& v0, const vertex& v1, const vertex& v2, const uniforms& un)
+// L: pixels per step of the opaque flat and Gouraud spans (1, 4 or 8).
+template <uint32_t F, int L>
+VELMAR_WALK_INLINE void triangle_body(uint32_t* pixels, const vertex& v0, const vertex& v1, const vertex& v2,
+                                      const uniforms& un)
 {
     using M = mode_bits<F>;
     vertex a = v0, b = v1, c = v2;
@@ -428,9 +550,36 @@ void triangle(uint32_t* pixels, const vertex& v0, const vertex& v1, const vertex
     }
     const point sab = edge_step<F>(a, b), sac = edge_step<F>(a, c), sbc = edge_step<F>(b, c);
     point pab = start_at<F>(a), pac = pab;
-    walk<F>(pixels, zbuf, a.y, b.y, pab, sab, pac, sac, un);
+    walk<F, L>(pixels, zbuf, a.y, b.y, pab, sab, pac, sac, un);
     point pbc = start_at<F>(b);
-    walk<F>(pixels, zbuf, b.y, c.y, pac, sac, pbc, sbc, un);
+    walk<F, L>(pixels, zbuf, b.y, c.y, pac, sac, pbc, sbc, un);
+}
+
+#if VELMAR_FILL_AVX2
+template <uint32_t F>
+[[gnu::target("avx2"), gnu::noinline]] void triangle_avx2(uint32_t* pixels, const vertex& v0, const vertex& v1,
+                                                          const vertex& v2, const uniforms& un)
+{
+    triangle_body<F, 8>(pixels, v0, v1, v2, un);
+}
+#endif
+
+template <uint32_t F>
+void triangle(uint32_t* pixels, const vertex& v0, const vertex& v1, const vertex& v2, const uniforms& un)
+{
+    if constexpr (has_vector_run<F>) {
+#if VELMAR_FILL_AVX2
+        if (fill_lanes == 8) {
+            triangle_avx2<F>(pixels, v0, v1, v2, un);
+            return;
+        }
+#endif
+    }
+    if (fill_lanes >= 4) {
+        triangle_body<F, 4>(pixels, v0, v1, v2, un);
+        return;
+    }
+    triangle_body<F, 1>(pixels, v0, v1, v2, un);
 }
 
 } // namespace render_fill

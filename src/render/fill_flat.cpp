@@ -4,7 +4,17 @@
 #include "render/edge_walk.h"
 
 namespace render_fill {
-bool fill_simd = true;
+int fill_lanes_best()
+{
+#if VELMAR_FILL_AVX2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return 8;
+#endif
+    return 4;
+}
+
+int fill_lanes = fill_lanes_best();
 template void triangle<RENDER_FLAT>(uint32_t*, const vertex&, const vertex&, const vertex&, const uniforms&);
 template void triangle<RENDER_FLAT | RENDER_ZBUFFER>(uint32_t*, const vertex&, const vertex&, const vertex&,
                                                      const uniforms&);

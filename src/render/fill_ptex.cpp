@@ -59,7 +59,7 @@ struct setup_state {
 
 // len pixels from column x with u, v stepping by du, dv; cut to the target.
 template <uint32_t F>
-inline void run(uint32_t* row, int32_t x, int32_t len, uint32_t u, uint32_t du, uint32_t v, uint32_t dv,
+[[gnu::always_inline]] inline void run(uint32_t* row, int32_t x, int32_t len, uint32_t u, uint32_t du, uint32_t v, uint32_t dv,
                 const texel_window& tw, const uniforms& un, int32_t width)
 {
     int32_t lo = x, hi = x + len;
@@ -85,7 +85,7 @@ inline void run(uint32_t* row, int32_t x, int32_t len, uint32_t u, uint32_t du, 
 }
 
 template <uint32_t F>
-void rows(uint32_t* pixels, int32_t first, int32_t last, setup_state& s, const texel_window& tw,
+[[gnu::always_inline]] inline void rows(uint32_t* pixels, int32_t first, int32_t last, setup_state& s, const texel_window& tw,
           const uniforms& un)
 {
     const int32_t width = render_ctx.width, height = render_ctx.height;
@@ -149,7 +149,8 @@ int32_t div_small(int32_t a, int32_t n)
 }
 
 template <uint32_t F>
-void triangle(uint32_t* pixels, const vertex& v0, const vertex& v1, const vertex& v2, const uniforms& un)
+[[gnu::always_inline]] inline void triangle_body(uint32_t* pixels, const vertex& v0, const vertex& v1,
+                                                 const vertex& v2, const uniforms& un)
 {
     if (!pixels || !un.texture || un.texture_width <= 0 || un.texture_height <= 0)
         return;
@@ -250,6 +251,29 @@ void triangle(uint32_t* pixels, const vertex& v0, const vertex& v1, const vertex
             rows<F>(pixels, ymid, ybot, s, tw, un);
         }
     }
+}
+
+#if VELMAR_FILL_AVX2
+// The same code built for AVX2 (the float set-up and the integer pixel loop
+// give the same results in either build: no contraction, no reassociation).
+template <uint32_t F>
+[[gnu::target("avx2"), gnu::noinline]] void triangle_avx2(uint32_t* pixels, const vertex& v0, const vertex& v1,
+                                                          const vertex& v2, const uniforms& un)
+{
+    triangle_body<F>(pixels, v0, v1, v2, un);
+}
+#endif
+
+template <uint32_t F>
+void triangle(uint32_t* pixels, const vertex& v0, const vertex& v1, const vertex& v2, const uniforms& un)
+{
+#if VELMAR_FILL_AVX2
+    if (render_fill::fill_lanes == 8) {
+        triangle_avx2<F>(pixels, v0, v1, v2, un);
+        return;
+    }
+#endif
+    triangle_body<F>(pixels, v0, v1, v2, un);
 }
 
 template void triangle<RENDER_TEXTURE | RENDER_PERSPECTIVE>(uint32_t*, const vertex&, const vertex&, const vertex&,

@@ -26,10 +26,16 @@ struct uniforms {
 template <uint32_t F>
 void triangle(uint32_t* pixels, const vertex& v0, const vertex& v1, const vertex& v2, const uniforms& un);
 
-// The opaque flat and Gouraud modes fill spans four pixels at a time where the
-// processor allows; false selects the plain per-pixel loop, which gives the same
-// pixels and is kept as the reference the tests compare against.
-extern bool fill_simd;
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define VELMAR_FILL_AVX2 1
+#endif
+
+// Pixels per step of the spans: 8 (AVX2) or 4, as the processor allows; 1
+// selects the plain per-pixel loop, which gives the same pixels and is kept as
+// the reference the tests compare against.
+extern int fill_lanes;
+// The widest that this processor runs.
+int fill_lanes_best();
 
 } // namespace render_fill
 

@@ -264,15 +264,19 @@ TEST_F(FillFlatTest, OffTargetVerticesAreCutToTheTarget)
     EXPECT_EQ(v.written(), 0);
 }
 
-TEST_F(FillFlatTest, FourWideSpansEqualThePlainLoop)
+TEST_F(FillFlatTest, WideSpansEqualThePlainLoop)
 {
     // The same seeded triangles, overlapping and partly off the target, drawn
-    // with the four-pixel spans and with the plain per-pixel loop.
+    // with 8- and 4-pixel spans (as far as this processor runs them) and with
+    // the plain per-pixel loop.
+    std::vector<int> widths = {1, 4};
+    if (render_fill::fill_lanes_best() == 8)
+        widths.push_back(8);
     for (int which = 0; which < 8; ++which) {
-        std::vector<uint32_t> images[2];
-        std::vector<int32_t> depths[2];
-        for (int pass = 0; pass < 2; ++pass) {
-            render_fill::fill_simd = pass == 0;
+        std::vector<uint32_t> images[3];
+        std::vector<int32_t> depths[3];
+        for (size_t pass = 0; pass < widths.size(); ++pass) {
+            render_fill::fill_lanes = widths[pass];
             uint32_t seed = 99;
             auto rnd = [&](int lo, int hi) {
                 seed = seed * 1103515245u + 12345u;
@@ -291,10 +295,13 @@ TEST_F(FillFlatTest, FourWideSpansEqualThePlainLoop)
             images[pass] = t.copy();
             depths[pass].assign(render_ctx.zbuffer, render_ctx.zbuffer + render_ctx.pixel_count);
         }
-        render_fill::fill_simd = true;
-        EXPECT_TRUE(images_equal(images[0].data(), images[1].data(), W, H, "simd_member_" + std::to_string(which)))
-            << "member " << which;
-        EXPECT_TRUE(depths[0] == depths[1]) << "member " << which;
+        render_fill::fill_lanes = render_fill::fill_lanes_best();
+        for (size_t pass = 1; pass < widths.size(); ++pass) {
+            EXPECT_TRUE(images_equal(images[pass].data(), images[0].data(), W, H,
+                                     "lanes" + std::to_string(widths[pass]) + "_member_" + std::to_string(which)))
+                << "member " << which << ", " << widths[pass] << " lanes";
+            EXPECT_TRUE(depths[pass] == depths[0]) << "member " << which << ", " << widths[pass] << " lanes";
+        }
     }
 }
 

@@ -243,4 +243,37 @@ TEST_F(FillPtexTest, MissingTextureAndWildInputDrawNothing)
     tri_ptex(t.data(), -300, -200, -1, 0, 0, 900, 10, -1, 0, 0, 10, 900, 0, 0, 0, tex.data(), 256, 256);
 }
 
+TEST_F(FillPtexTest, ProcessorBuildsGiveTheSamePixels)
+{
+    fenced tex(256 * 256);
+    for (size_t i = 0; i < tex.size(); ++i)
+        tex[i] = static_cast<uint32_t>((i * 2654435761u) & 0xFFFFFF);
+    std::vector<uint32_t> images[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        render_fill::fill_lanes = pass == 0 ? 1 : render_fill::fill_lanes_best();
+        uint32_t seed = 5;
+        auto rnd = [&](float lo, float hi) {
+            seed = seed * 1103515245u + 12345u;
+            return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+        };
+        target t;
+        for (int k = 0; k < 1500; ++k) {
+            float cx = rnd(0, W), cy = rnd(0, H), s = k % 10 == 0 ? 300.0f : 30.0f;
+            float v[15];
+            for (int i = 0; i < 3; ++i) {
+                v[i * 5 + 0] = cx + rnd(-s, s);
+                v[i * 5 + 1] = cy + rnd(-s, s);
+                v[i * 5 + 2] = rnd(-900, -1);
+                v[i * 5 + 3] = rnd(-300, 600);
+                v[i * 5 + 4] = rnd(-300, 600);
+            }
+            tri_ptexmod_alpha(t.data(), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12],
+                              v[13], v[14], tex.data(), 256, 256, 250, 200, 150, k % 257);
+        }
+        images[pass] = t.copy();
+    }
+    render_fill::fill_lanes = render_fill::fill_lanes_best();
+    EXPECT_TRUE(images[0] == images[1]);
+}
+
 } // namespace

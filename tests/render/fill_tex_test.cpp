@@ -1,5 +1,6 @@
 #include "render/fill_flat.h"
 #include "render/fill_tex.h"
+#include "render/fill_triangle.h"
 #include "render_test_support.h"
 
 #include <gtest/gtest.h>
@@ -289,6 +290,41 @@ TEST_F(FillTexTest, EveryMemberSharesTheWalk)
             want = ((((s >> 16) & 255) * 200 >> 8) << 16) | ((((s >> 8) & 255) * 128 >> 8) << 8) | ((s & 255) * 64 >> 8);
         }
         EXPECT_EQ(t.at(20, 20), want) << which;
+    }
+}
+
+TEST_F(FillTexTest, ProcessorBuildsGiveTheSamePixels)
+{
+    fenced tex(64 * 32);
+    for (size_t i = 0; i < tex.size(); ++i)
+        tex[i] = static_cast<uint32_t>((i * 2654435761u) & 0xFFFFFF);
+    for (int which = 0; which < 9; ++which) {
+        std::vector<uint32_t> images[2];
+        std::vector<int32_t> depths[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            render_fill::fill_lanes = pass == 0 ? 1 : render_fill::fill_lanes_best();
+            uint32_t seed = 7;
+            auto rnd = [&](int lo, int hi) {
+                seed = seed * 1103515245u + 12345u;
+                return lo + static_cast<int>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+            };
+            zbuffer_clear();
+            target t(0x00102030);
+            for (int k = 0; k < 1500; ++k) {
+                int cx = rnd(-20, W + 20), cy = rnd(-20, H + 20), s = k % 10 == 0 ? 150 : 25;
+                auto v = [&] {
+                    return tv{cx + rnd(-s, s), cy + rnd(-s, s), rnd(-3000, -1), rnd(-100, 200), rnd(-50, 80),
+                              rnd(0, 255), rnd(0, 255), rnd(0, 255)};
+                };
+                tv a = v(), b = v(), c = v();
+                draw(which, t.data(), a, b, c, tex.data(), 64, 32);
+            }
+            images[pass] = t.copy();
+            depths[pass].assign(render_ctx.zbuffer, render_ctx.zbuffer + render_ctx.pixel_count);
+        }
+        render_fill::fill_lanes = render_fill::fill_lanes_best();
+        EXPECT_TRUE(images[0] == images[1]) << which;
+        EXPECT_TRUE(depths[0] == depths[1]) << which;
     }
 }
 
