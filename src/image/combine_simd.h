@@ -76,6 +76,16 @@ struct kernels {
         const v colour = Ops::set32(0x00FFFFFF), zero = Ops::set32(0);
         int32_t i = head_of(out, n, B);
         combine_spans_scalar.add_masked(out, d, s, i);
+        if (out == d) {
+            // In place, a zero source adds nothing, so only the top byte differs: it is
+            // cleared where the source is not 0 and kept where it is.
+            const v top = Ops::set32(static_cast<int32_t>(0xFF000000u));
+            for (; i + P <= n; i += P) {
+                const v sv = Ops::load(s + i);
+                const v mask = Ops::or_(colour, Ops::and_(Ops::eq32(sv, zero), top));
+                Ops::store(out + i, Ops::and_(Ops::addsat8(Ops::load(d + i), sv), mask));
+            }
+        }
         for (; i + P <= n; i += P) {
             const v sv = Ops::load(s + i);
             const v sum = Ops::and_(Ops::addsat8(Ops::load(d + i), sv), colour);

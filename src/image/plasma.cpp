@@ -1,8 +1,52 @@
 #include "image/plasma.h"
 
+#include "image/combine.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <emmintrin.h>
+#define VELMAR_PLASMA_SSE2 1
+#endif
+
+namespace {
+
+// One row: v = min(255, (a + b3 + b2) >> shift) in all four bytes of each pixel.
+void plasma_row(uint32_t* out, const uint8_t* pa, const uint8_t* pb3, const uint8_t* pb2, int n, int shift)
+{
+    int x = 0;
+#if defined(VELMAR_PLASMA_SSE2)
+    if (combine_active_isa() != combine_isa::scalar) {
+        // Sixteen pixels a step: sums in 16-bit lanes (at most 381), the saturating pack
+        // is the limit at 255, then each byte is spread over its pixel's four bytes.
+        const __m128i z = _mm_setzero_si128(), count = _mm_cvtsi32_si128(shift);
+        for (; x + 16 <= n; x += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pa + x));
+            const __m128i b3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pb3 + x));
+            const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pb2 + x));
+            const __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, z), _mm_unpacklo_epi8(b3, z)),
+                                             _mm_unpacklo_epi8(b2, z));
+            const __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, z), _mm_unpackhi_epi8(b3, z)),
+                                             _mm_unpackhi_epi8(b2, z));
+            const __m128i v = _mm_packus_epi16(_mm_srl_epi16(lo, count), _mm_srl_epi16(hi, count));
+            const __m128i v2lo = _mm_unpacklo_epi8(v, v), v2hi = _mm_unpackhi_epi8(v, v);
+            __m128i* o = reinterpret_cast<__m128i*>(out + x);
+            _mm_storeu_si128(o + 0, _mm_unpacklo_epi16(v2lo, v2lo));
+            _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(v2lo, v2lo));
+            _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(v2hi, v2hi));
+            _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(v2hi, v2hi));
+        }
+    }
+#endif
+    for (; x < n; ++x) {
+        const uint32_t v = std::min<uint32_t>(255u, (uint32_t{pa[x]} + pb3[x] + pb2[x]) >> shift);
+        out[x] = v * 0x01010101u;
+    }
+}
+
+} // namespace
 
 void plasma_init_tables(uint8_t* a, uint8_t* b)
 {
@@ -40,13 +84,7 @@ void gtex_plasma(gtex dst, const uint8_t* a, const uint8_t* b, float time, int s
         if (reach + int64_t{y} * (w + 512) > PLASMA_TABLE_SIZE)
             break;
         const int n = static_cast<int>(std::min<int64_t>(w, left));
-        const uint8_t* pa = a + o1;
-        const uint8_t* pb3 = b + o3;
-        const uint8_t* pb2 = b + o2;
-        for (int x = 0; x < n; ++x) {
-            const uint32_t v = std::min<uint32_t>(255u, (uint32_t{pa[x]} + pb3[x] + pb2[x]) >> sh);
-            out[x] = v * 0x01010101u;
-        }
+        plasma_row(out, a + o1, b + o3, b + o2, n, sh);
         o1 += w + 512;
         o2 += w + 512;
         o3 += w + 512;

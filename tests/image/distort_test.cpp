@@ -1,5 +1,7 @@
 #include "image/distort.h"
 
+#include "image/combine.h"
+
 #include "guarded_image.h"
 #include "support/image_compare.h"
 
@@ -70,18 +72,26 @@ TEST_F(DistortTest, EveryModeFollowsItsFormula)
     };
     for (const auto& c : cases) {
         const std::string what = "mode " + std::to_string(c.mode) + " amplitude " + std::to_string(c.amplitude);
-        guarded_image src(512, 288), dst(512, 288);
+        guarded_image src(512, 288);
         src.randomize(static_cast<uint32_t>(c.mode * 100 + c.amplitude));
-        wave_phase_a = c.phase_a;
-        wave_phase_b = c.phase_b;
-        gtex_distort(dst.img, src.img, c.mode, c.amplitude);
         const int32_t A = static_cast<int32_t>(static_cast<uint32_t>(c.phase_a) + 2u);
         const int32_t B = static_cast<int32_t>(static_cast<uint32_t>(c.phase_b) - 1u);
-        EXPECT_EQ(wave_phase_a, A) << what;
-        EXPECT_EQ(wave_phase_b, B) << what;
         const auto want = literal_distort(src.img, 512, 288, c.mode, c.table_amplitude, A, B);
-        ASSERT_TRUE(images_equal(dst.img.pixels, want.data(), 512, 288, "distort")) << what;
-        EXPECT_TRUE(dst.guards_intact()) << what;
+        const combine_isa saved = combine_active_isa();
+        for (combine_isa isa : {combine_isa::scalar, combine_isa::sse2, combine_isa::avx2}) {
+            if (!combine_use_isa(isa))
+                continue;
+            guarded_image dst(512, 288);
+            wave_phase_a = c.phase_a;
+            wave_phase_b = c.phase_b;
+            gtex_distort(dst.img, src.img, c.mode, c.amplitude);
+            EXPECT_EQ(wave_phase_a, A) << what;
+            EXPECT_EQ(wave_phase_b, B) << what;
+            ASSERT_TRUE(images_equal(dst.img.pixels, want.data(), 512, 288, "distort"))
+                << what << " " << combine_isa_name(isa);
+            EXPECT_TRUE(dst.guards_intact()) << what;
+        }
+        combine_use_isa(saved);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "image/plasma.h"
 
+#include "image/combine.h"
+
 #include "guarded_image.h"
 #include "support/image_compare.h"
 
@@ -39,10 +41,9 @@ TEST(Plasma, TablesHoldValuesOneTo127)
 TEST(Plasma, SumsThreeWindowsPerPixel)
 {
     const auto& t = tables();
+    const combine_isa saved = combine_active_isa();
     for (float time : {0.0f, 7.3f, 102.5f, 1000.25f})
         for (int shift : {0, 1, 2}) {
-            guarded_image dst(512, 288);
-            gtex_plasma(dst.img, t.a.data(), t.b.data(), time, shift);
             const double tt = time;
             const int x1 = 256 + static_cast<int>(255 * std::cos(0.97 * tt));
             const int x2 = 256 - static_cast<int>(255 * std::sin(1.14 * tt));
@@ -50,22 +51,31 @@ TEST(Plasma, SumsThreeWindowsPerPixel)
             const int y1 = 144 + static_cast<int>(143 * std::sin(1.23 * tt));
             const int y2 = 144 + static_cast<int>(143 * std::cos(0.75 * tt));
             const int y3 = 144 + static_cast<int>(143 * std::cos(1.08 * tt));
+            std::vector<uint32_t> want(512 * 288);
             int saturated = 0;
             for (int y = 0; y < 288; ++y)
                 for (int x = 0; x < 512; ++x) {
                     const int sum = t.a[(y1 + y) * 1024 + x1 + x] + t.b[(y3 + y) * 1024 + x3 + x] +
                                     t.b[(y2 + y) * 1024 + x2 + x];
-                    const uint32_t v = static_cast<uint32_t>(std::min(255, sum >> shift));
                     saturated += (sum >> shift) > 255;
-                    ASSERT_EQ(dst.at(x, y), v * 0x01010101u) << "t " << time << " shift " << shift << " at " << x << "," << y;
+                    want[static_cast<size_t>(y * 512 + x)] = static_cast<uint32_t>(std::min(255, sum >> shift)) * 0x01010101u;
                 }
             if (shift == 0) {
                 EXPECT_GT(saturated, 0) << "t " << time; // three windows of up to 127 pass 255
             } else {
                 EXPECT_EQ(saturated, 0); // halved, at most 190
             }
-            EXPECT_TRUE(dst.guards_intact());
+            for (combine_isa isa : {combine_isa::scalar, combine_isa::sse2, combine_isa::avx2}) {
+                if (!combine_use_isa(isa))
+                    continue;
+                guarded_image dst(512, 288);
+                gtex_plasma(dst.img, t.a.data(), t.b.data(), time, shift);
+                ASSERT_TRUE(images_equal(dst.img.pixels, want.data(), 512, 288, "plasma"))
+                    << "t " << time << " shift " << shift << " " << combine_isa_name(isa);
+                EXPECT_TRUE(dst.guards_intact());
+            }
         }
+    combine_use_isa(saved);
 }
 
 TEST(Plasma, NeverReadsPastTheTables)

@@ -1,5 +1,7 @@
 #include "image/tunnel.h"
 
+#include "image/combine.h"
+
 #include "guarded_image.h"
 #include "support/image_compare.h"
 
@@ -64,12 +66,20 @@ TEST_F(TunnelTest, FastEqualsTheColumnTablesAndStaysInside)
     };
     for (const auto& c : cases) {
         const std::string what = std::to_string(c.dw) + "x" + std::to_string(c.dh) + " du " + std::to_string(c.du);
-        guarded_image tex(c.tw, c.th), fast(c.dw, c.dh, 0x77u), ref(c.dw, c.dh, 0x77u);
+        guarded_image tex(c.tw, c.th), ref(c.dw, c.dh, 0x77u);
         tex.randomize(2);
-        gtex_tunnel(fast.img, tex.img, c.du, c.dv);
         gtex_tunnel_reference(ref.img, tex.img, c.du, c.dv);
-        ASSERT_TRUE(images_equal(fast.img.pixels, ref.img.pixels, c.dw, c.dh, "tunnel")) << what;
-        EXPECT_TRUE(fast.guards_intact()) << what;
+        const combine_isa saved = combine_active_isa();
+        for (combine_isa isa : {combine_isa::scalar, combine_isa::sse2, combine_isa::avx2}) {
+            if (!combine_use_isa(isa))
+                continue;
+            guarded_image fast(c.dw, c.dh, 0x77u);
+            gtex_tunnel(fast.img, tex.img, c.du, c.dv);
+            ASSERT_TRUE(images_equal(fast.img.pixels, ref.img.pixels, c.dw, c.dh, "tunnel"))
+                << what << " " << combine_isa_name(isa);
+            EXPECT_TRUE(fast.guards_intact()) << what;
+        }
+        combine_use_isa(saved);
     }
 }
 
