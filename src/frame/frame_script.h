@@ -3,8 +3,11 @@
 // A scripted key is delivered at the first frame whose demo_time (the time it
 // is drawn with) is at or past its time. Escape and space arrive while that
 // frame is drawn, so its own key drain reads them; a "next" key arrives at the
-// top of the loop, before the pending-key test, so it ends the running part
-// and, as a real key left pending does, every part after it that tests first.
+// top of the loop, before the pending-key test, so it ends the running part.
+// In the timed parts of the show it stays pending, as a real key does, and
+// ends every part after it that tests first (next@0 skips both parts of the
+// show); in the parts after the show it is taken once it has ended one part,
+// so each next moves on by one part.
 // Dumps write the console image after the frame is shown.
 #pragma once
 #include <cstddef>

@@ -1,6 +1,7 @@
 #include "frame/part_loop.h"
 
 #include "frame/demo_clock.h"
+#include "frame/demo_options.h"
 #include "frame/frame_script.h"
 #include "frame/time_marks.h"
 #include "platform/ptc.h"
@@ -24,8 +25,14 @@ part_exit part_run(const part& p, part_state& state, frame_io& io)
         const float t = demo_time;
         if (io.script)
             script_deliver(*io.script, io.console, t, true);
-        if (io.console.key())
+        if (io.console.key()) {
+            // In the parts after the show a scripted next moves on by one part:
+            // it is taken once it has ended this one. Any other key stays
+            // pending, as does a next in the timed parts (so next@0 skips both).
+            if (p.end_time == PART_UNTIL_KEY)
+                io.console.take_key(SCRIPT_NEXT_KEY);
             return part_exit::next_part;
+        }
         if (static_cast<double>(demo_time) >= p.end_time)
             return part_exit::next_part;
         // Keys that arrive while this frame is drawn are read by its own drain.

@@ -86,6 +86,8 @@ public:
     ptc::key read();
     // Queues a key as if it had been pressed (scripted input).
     void push_key(const ptc::key& k);
+    // Takes the oldest pending key when it has this code; false (and nothing taken) otherwise.
+    bool take_key(int code);
 
     int width() const;
     int height() const;

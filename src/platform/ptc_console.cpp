@@ -108,6 +108,15 @@ void console::push_key(const ptc::key& k)
     keys_.push_back(k);
 }
 
+bool console::take_key(int code)
+{
+    check_open();
+    if (keys_.empty() || keys_.front().code != code)
+        return false;
+    keys_.pop_front();
+    return true;
+}
+
 int console::width() const { return width_; }
 int console::height() const { return height_; }
 const uint32_t* console::image() const { return image_.data(); }

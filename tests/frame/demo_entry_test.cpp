@@ -148,12 +148,11 @@ TEST_F(DemoEntryInProcessTest, ShowEndsQuietlyAtTheClosedConsole)
 TEST_F(DemoEntryInProcessTest, KeptConsoleShowsThePartsAfterTheShowUntilAKey)
 {
     options.keep_console_after_show = true;
-    options.keys = {{'N', 1.5, true}};
+    options.keys = {{'N', 1.5, true}, {'N', 2.0, true}};
     EXPECT_EQ(WinMain(options, test_show), 0);
-    // The key ends part three and, still pending, part four before its first
-    // frame; the shut-down closes the clip once more.
-    EXPECT_EQ(events,
-              (std::vector<std::string>{"load", "clip clock", "part 1", "part 2", "clip close", "part 3", "clip close"}));
+    // Each next key ends one part after the show; the shut-down closes the clip once more.
+    EXPECT_EQ(events, (std::vector<std::string>{"load", "clip clock", "part 1", "part 2", "clip close", "part 3",
+                                                "part 4", "clip close"}));
     EXPECT_FALSE(fs::exists("sync.txt"));
 }
 
@@ -204,10 +203,11 @@ TEST_F(DemoEntryInProcessTest, StartPastTheShowRunsThePartsAfterItSilentlyInTheO
     write_music_files();
     music_set_play_hook(record_music);
     options.start = 1.2;
-    options.keys = {{SCRIPT_NEXT_KEY, 1.5, true}};
+    options.keys = {{SCRIPT_NEXT_KEY, 1.5, true}, {SCRIPT_NEXT_KEY, 1.7, true}};
     EXPECT_EQ(WinMain(options, timed_show), 0);
-    EXPECT_EQ(events, (std::vector<std::string>{"load", "clip clock", "clip close", "part 3", "clip close"}));
-    EXPECT_EQ(first_times, (std::vector<float>{1.2f}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"load", "clip clock", "clip close", "part 3", "part 4", "clip close"}));
+    EXPECT_EQ(first_times, (std::vector<float>{1.2f, 1.5f}));
     EXPECT_TRUE(music_starts.empty());
 }
 
@@ -405,12 +405,20 @@ TEST_F(DemoEntryTest, StartPastTheShowKeepsTheConsoleForTheLaterParts)
     EXPECT_TRUE(fs::exists(dir / "sync.txt"));
     fs::remove(dir / "sync.txt");
 
-    // A next key ends part three; left pending, it ends the parts after it
-    // before their first frames, and the run ends through the shut-down.
-    const run_result next = run("--headless --fps 60 --start 280 --dump-at 281.5 --keys next@281", "", PLACEHOLDER);
+    // After the show each next key moves on by one part: part four draws at
+    // 281.5, part five at 282.5, part six at 283.5; the last one ends part six
+    // and the run ends through the shut-down.
+    const run_result next = run("--headless --fps 60 --start 280 --dump-at 281.5,282.5,283.5 "
+                                "--keys next@281,next@282,next@283,next@284",
+                                "", PLACEHOLDER);
     EXPECT_EQ(next.status, 0) << next.err;
     EXPECT_EQ(next.err, "");
-    EXPECT_FALSE(fs::exists(dir / "dump-0281.500.png"));
+    std::vector<uint32_t> px;
+    for (auto [name, tint] : {std::pair{"dump-0281.500.png", 0xC0u}, std::pair{"dump-0282.500.png", 0xE0u},
+                              std::pair{"dump-0283.500.png", 0xFFu}}) {
+        ASSERT_TRUE(read_png_rgb((dir / name).string(), px, w, h)) << name;
+        EXPECT_EQ(blue_at(px), tint) << name;
+    }
     EXPECT_FALSE(fs::exists(dir / "sync.txt"));
 }
 

@@ -165,6 +165,11 @@ TEST_F(PartLoopTest, ScriptedKeysArriveAtTheirFrames)
     EXPECT_EQ(time_marks[0], 0.4f);
     EXPECT_EQ(time_marks[1], 0.6f);
     EXPECT_EQ(drawn_times.size(), 8u);
+    // A part without an end time takes the next key that ended it; a timed part leaves it pending.
+    EXPECT_FALSE(console.key());
+    console.push_key(ptc::key{'N', false, false, false});
+    const part timed{"timed", 100, recording_draw, part_entry::none, false};
+    EXPECT_EQ(part_run(timed, state, io), part_exit::next_part);
     EXPECT_TRUE(console.key());
 }
 
