@@ -15,6 +15,7 @@
 // values bit for bit.
 #include "classic/primitives.h"
 #include "classic/texture_span.h"
+#include "render/pixel_ops.h"
 
 #include <algorithm>
 #include <utility>
@@ -22,11 +23,12 @@
 namespace {
 
 // Truncating division with a positive divisor; in 32 bits whenever both values
-// fit, which gives the same quotient at a fraction of the cost of a 64-bit divide.
+// fit, through the exact reciprocal multiply the renderer uses for divisors
+// below 4096 (the same quotient as `/`, without a divide instruction per row).
 inline int64_t divide(int64_t a, int64_t b)
 {
-    if (a == static_cast<int32_t>(a) && b == static_cast<int32_t>(b))
-        return static_cast<int32_t>(a) / static_cast<int32_t>(b);
+    if (a == static_cast<int32_t>(a) && b >= 1 && b == static_cast<int32_t>(b))
+        return render_px::div_exact(static_cast<int32_t>(a), static_cast<int32_t>(b));
     return a / b;
 }
 

@@ -118,6 +118,14 @@ void poly_clip_edge(render_polygon* poly)
         poly->count = 0;
         return;
     }
+    // A polygon wholly inside this edge comes out as it went in: skip the copies.
+    int inside = 0;
+    while (inside < n && clip_inside(&poly->vertices[inside]))
+        ++inside;
+    if (inside == n) {
+        poly->count = n;
+        return;
+    }
     render_vertex prev = poly->vertices[n - 1];
     bool prev_in = clip_inside(&prev);
     for (int i = 0; i < n; ++i) {
