@@ -42,6 +42,12 @@ void object_rotate(object3d& o, float ax, float ay, float az)
     transform_normals(o);
 }
 
+void object_rotate_matrices(object3d& o, float ax, float ay, float az)
+{
+    mat4_rotate(o.vertex_matrix, ax, ay, az);
+    mat4_rotate(o.normal_matrix, ax, ay, az);
+}
+
 void object_transform(object3d& o)
 {
     transform_vertices(o);

@@ -12,6 +12,10 @@ void object_rotate(object3d& o, float ax, float ay, float az);
 // vertices -> work_vertices and face_normals -> work_normals with the two matrices,
 // the step the timeline takes after its own translations and scalings.
 void object_transform(object3d& o);
+// The matrices of object_rotate alone. A frame that composes several rotations
+// and then calls object_transform gets exactly the working arrays of the same
+// object_rotate calls, without transforming them after every rotation.
+void object_rotate_matrices(object3d& o, float ax, float ay, float az);
 // screen = work * 120 / z + centre; a working depth of exactly 0 becomes 1.
 void object_project(object3d& o, int cx, int cy);
 // screen = scale * work * 120 / (120 - scale * z) + centre; z unchanged.

@@ -37,17 +37,26 @@ void part_three_frame(show_assets& s, float t)
     mat4_identity(in.normal_matrix);
     const float h = t / 2;
     if (in_window(0, t)) {
-        object_rotate(in, 0, h, 0), object_rotate(in, PI_TENTH, 0, 0);
+        object_rotate_matrices(in, 0, h, 0);
+        object_rotate_matrices(in, PI_TENTH, 0, 0);
     } else if (in_window(1, t)) {
-        object_rotate(in, 0, -h, 0), object_rotate(in, PI_TENTH, 0, 0), object_rotate(in, 0, 0, PI_HALF);
+        object_rotate_matrices(in, 0, -h, 0);
+        object_rotate_matrices(in, PI_TENTH, 0, 0);
+        object_rotate_matrices(in, 0, 0, PI_HALF);
     } else if (in_window(2, t)) {
-        object_rotate(in, 0, 0, h), object_rotate(in, 0, -h, 0), object_rotate(in, PI_TENTH, 0, 0);
+        object_rotate_matrices(in, 0, 0, h);
+        object_rotate_matrices(in, 0, -h, 0);
+        object_rotate_matrices(in, PI_TENTH, 0, 0);
     } else if (in_window(3, t)) {
-        object_rotate(in, 0, 0, h), object_rotate(in, 0, -PI_TENTH, 0);
+        object_rotate_matrices(in, 0, 0, h);
+        object_rotate_matrices(in, 0, -PI_TENTH, 0);
     } else if (in_window(4, t)) {
-        object_rotate(in, 0, 0, -h), object_rotate(in, -PI_TENTH, 0, 0);
+        object_rotate_matrices(in, 0, 0, -h);
+        object_rotate_matrices(in, -PI_TENTH, 0, 0);
     } else if (in_window(5, t)) {
-        object_rotate(in, 0, h, 0), object_rotate(in, PI_TENTH, 0, 0), object_rotate(in, 0, 0, h);
+        object_rotate_matrices(in, 0, h, 0);
+        object_rotate_matrices(in, PI_TENTH, 0, 0);
+        object_rotate_matrices(in, 0, 0, h);
     }
 
     object3d& m = *s.obj_meteor;
@@ -55,9 +64,9 @@ void part_three_frame(show_assets& s, float t)
     m.wire_lit = 0;
     mat4_identity(m.vertex_matrix);
     mat4_identity(m.normal_matrix);
-    object_rotate(m, 0, h, 0);
-    object_rotate(m, 0, 0, h);
-    object_rotate(m, static_cast<float>(t + 0.3141592654), 0, 0);
+    object_rotate_matrices(m, 0, h, 0);
+    object_rotate_matrices(m, 0, 0, h);
+    object_rotate_matrices(m, static_cast<float>(t + 0.3141592654), 0, 0);
     mat4_scale(m.vertex_matrix, 2, 2, 2);
     mat4_translate(m.vertex_matrix, 0, 0, -575);
     mat4_translate(m.normal_matrix, 0, 0, -575);
@@ -87,9 +96,9 @@ void part_four_frame(show_assets& s, float t)
     gtex_fill(s.work, 0x2200);
     object3d& p = *s.obj_points;
     mat4_identity(p.vertex_matrix);
-    object_rotate(p, static_cast<float>(t * 0.2), 0, 0);
-    object_rotate(p, 0, static_cast<float>(t * 0.2), 0);
-    object_rotate(p, 0, 0, static_cast<float>(t * 0.2));
+    object_rotate_matrices(p, static_cast<float>(t * 0.2), 0, 0);
+    object_rotate_matrices(p, 0, static_cast<float>(t * 0.2), 0);
+    object_rotate_matrices(p, 0, 0, static_cast<float>(t * 0.2));
     mat4_translate(p.vertex_matrix, 0, 0, -128);
     object_transform(p);
     object_wobble(p, t, 200);

@@ -31,13 +31,21 @@ void inner_object(show_assets& s, double t)
     mat4_identity(o.normal_matrix);
     const float h = static_cast<float>(t) / 2;
     if (t < 86.04) {
-        object_rotate(o, 0, h, 0), object_rotate(o, PI_TENTH, 0, 0), object_rotate(o, 0, 0, h);
+        object_rotate_matrices(o, 0, h, 0);
+        object_rotate_matrices(o, PI_TENTH, 0, 0);
+        object_rotate_matrices(o, 0, 0, h);
     } else if (t < 114.29) {
-        object_rotate(o, 0, -h, 0), object_rotate(o, PI_TENTH, 0, 0), object_rotate(o, 0, 0, h);
+        object_rotate_matrices(o, 0, -h, 0);
+        object_rotate_matrices(o, PI_TENTH, 0, 0);
+        object_rotate_matrices(o, 0, 0, h);
     } else if (t > 114.29 && t < 128.99) {
-        object_rotate(o, 0, h, 0), object_rotate(o, PI_TENTH, 0, 0), object_rotate(o, 0, 0, -h);
+        object_rotate_matrices(o, 0, h, 0);
+        object_rotate_matrices(o, PI_TENTH, 0, 0);
+        object_rotate_matrices(o, 0, 0, -h);
     } else if (t > 128.99) {
-        object_rotate(o, 0, -h, 0), object_rotate(o, PI_TENTH, 0, 0), object_rotate(o, 0, 0, -h);
+        object_rotate_matrices(o, 0, -h, 0);
+        object_rotate_matrices(o, PI_TENTH, 0, 0);
+        object_rotate_matrices(o, 0, 0, -h);
     }
     mat4_translate(o.vertex_matrix, 0, 0, 0);
     object_transform(o);
@@ -62,9 +70,9 @@ void spin_and_place(object3d& o, double t)
 {
     mat4_identity(o.vertex_matrix);
     mat4_identity(o.normal_matrix);
-    object_rotate(o, 0, static_cast<float>(1.25 * t), 0);
-    object_rotate(o, static_cast<float>(0.8 * t), 0, 0);
-    object_rotate(o, 0, 0, -static_cast<float>(t) / 2);
+    object_rotate_matrices(o, 0, static_cast<float>(1.25 * t), 0);
+    object_rotate_matrices(o, static_cast<float>(0.8 * t), 0, 0);
+    object_rotate_matrices(o, 0, 0, -static_cast<float>(t) / 2);
     mat4_translate(o.vertex_matrix, 0, 0, -180);
 }
 

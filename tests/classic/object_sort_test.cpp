@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -129,6 +131,62 @@ TEST(ClassicObjectSort, PointsUseTheFaceVisibleBytes)
     EXPECT_EQ(o->sort_key[0], 0);
     EXPECT_EQ(o->sort_key[3], -1024);
     EXPECT_EQ(o->draw_order[3], 3);
+}
+
+} // namespace
+
+namespace {
+
+// The partition exactly as written: Hoare's scheme, first key as pivot.
+int reference_partition(std::vector<int32_t>& key, std::vector<int32_t>& order, int lo, int hi)
+{
+    const int32_t pivot = key[lo];
+    int i = lo - 1, j = hi + 1;
+    for (;;) {
+        do
+            --j;
+        while (key[j] < pivot);
+        do
+            ++i;
+        while (key[i] > pivot);
+        if (i >= j)
+            return j;
+        std::swap(key[i], key[j]);
+        std::swap(order[i], order[j]);
+    }
+}
+
+void reference_sort(std::vector<int32_t>& key, std::vector<int32_t>& order, int lo, int hi)
+{
+    while (lo < hi) {
+        int p = reference_partition(key, order, lo, hi);
+        reference_sort(key, order, lo, p);
+        lo = p + 1;
+    }
+}
+
+// Whatever the scans do inside, equal keys end up exactly where the plain
+// scheme leaves them: ascending, descending, few distinct keys, random.
+TEST(ObjectSortOrder, MatchesThePlainPartitionOnEveryKind)
+{
+    static object3d o;
+    std::mt19937 rng(11);
+    for (int c = 0; c < 400; ++c) {
+        const int n = 1 + static_cast<int>(rng() % 3000);
+        const int kind = c % 4;
+        std::vector<int32_t> key(n), order(n);
+        for (int i = 0; i < n; ++i) {
+            key[i] = kind == 0 ? i / 3 : kind == 1 ? -i / 2 : kind == 2 ? static_cast<int32_t>(rng() % 5)
+                                                                          : static_cast<int32_t>(rng() % 20000) - 10000;
+            order[i] = i;
+            o.sort_key[i] = key[i];
+            o.draw_order[i] = i;
+        }
+        reference_sort(key, order, 0, n - 1);
+        object_sort(o, 0, n - 1);
+        ASSERT_EQ(std::vector<int32_t>(o.draw_order, o.draw_order + n), order) << "case " << c;
+        ASSERT_EQ(std::vector<int32_t>(o.sort_key, o.sort_key + n), key) << "case " << c;
+    }
 }
 
 } // namespace
