@@ -29,10 +29,16 @@ bool fail(std::string& error, const std::string& reason)
     return false;
 }
 
+// The image loaders give the reason alone; the line names the file too.
+bool image_fail(std::string& error, const char* path)
+{
+    return fail(error, std::string(path) + ": " + image_failure_reason());
+}
+
 bool picture(gtex& out, const char* path, std::string& error)
 {
     if (!gtex_try_load_png(path, &out, FRAME_WIDTH, FRAME_HEIGHT))
-        return fail(error, image_failure_reason());
+        return image_fail(error, path);
     return true;
 }
 
@@ -40,7 +46,7 @@ bool raw_image(gtex& out, int width, int height, const char* path, std::string& 
 {
     out = gtex_create(width, height, 0);
     if (!gtex_try_load_raw32(out, path))
-        return fail(error, image_failure_reason());
+        return image_fail(error, path);
     return true;
 }
 
@@ -124,7 +130,7 @@ bool show_load(show_assets& s, std::string& error)
             return false;
     gtex greets_alpha = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
     if (!gtex_try_load_alpha8(greets_alpha, "data/part1/greets-1-256.tga"))
-        return fail(error, image_failure_reason());
+        return image_fail(error, "data/part1/greets-1-256.tga");
     gtex_copy_alpha(s.pic_greets, greets_alpha);
 
     if (!raw_image(s.spr_light, 32, 32, "data/gfx/sprites/light.tga", error))
@@ -140,7 +146,7 @@ bool show_load(show_assets& s, std::string& error)
         if (!picture(*p.image, p.path, error))
             return false;
     if (!gtex_try_load_alpha8(s.pic_accident, "data/part1/accident1-256.tga"))
-        return fail(error, image_failure_reason());
+        return image_fail(error, "data/part1/accident1-256.tga");
 
     s.tex_morph = gtex_create(256, 256, 0);
     if (!raw_image(s.tex_texture, 256, 256, "data/part1/tex/texture.tga", error) ||
