@@ -36,5 +36,9 @@ test: build data
 bench: build
 	@for b in $(BIN)/bench_*; do echo "== $$b"; $$b || exit 1; done
 
+# The whole show rendered headless at 60 fps into a video file with its music.
+capture: build
+	$(BIN)/demo --capture $(BUILD)/capture.mkv
+
 clean:
 	rm -rf $(BUILD)

@@ -1,5 +1,6 @@
 #include "frame/demo_entry.h"
 
+#include "frame/capture.h"
 #include "frame/demo_clock.h"
 #include "frame/frame_hash.h"
 #include "frame/frame_script.h"
@@ -7,6 +8,7 @@
 #include "frame/part_loop.h"
 #include "frame/start_plan.h"
 #include "frame/time_marks.h"
+#include "platform/bass.h"
 #include "platform/ptc.h"
 #include "platform/system.h"
 
@@ -17,6 +19,7 @@ namespace {
 // What watches the shown frames of this run.
 struct shown_watchers {
     frame_hash* hash = nullptr;
+    capture* cap = nullptr;
     shown_observer observer = nullptr;
 };
 shown_watchers watchers;
@@ -26,8 +29,20 @@ void on_shown(const ptc::console& console, float t)
     if (watchers.hash)
         frame_hash_add(*watchers.hash, console.image(),
                        static_cast<size_t>(console.width()) * static_cast<size_t>(console.height()));
+    if (watchers.cap)
+        capture_frame(*watchers.cap, console.image());
     if (watchers.observer)
         watchers.observer(console, t);
+}
+
+// Where the show ends: the last end time that is not "until a key".
+double show_end_time(const show& s)
+{
+    double end = 0;
+    for (int32_t i = 0; i < s.part_count; ++i)
+        if (s.parts[i].end_time != PART_UNTIL_KEY && s.parts[i].end_time > end)
+            end = s.parts[i].end_time;
+    return end;
 }
 
 void close_clip(const show& s)
@@ -77,7 +92,7 @@ int run_show(const demo_options& options, const show& show, frame_script& script
         timer_start();
 
     frame_io io{console, surface, &script, nullptr};
-    if (watchers.hash || watchers.observer)
+    if (watchers.hash || watchers.cap || watchers.observer)
         io.on_shown = on_shown;
     for (int32_t i = plan.first_part; i < show.part_count; ++i) {
         const part& p = show.parts[i];
@@ -138,8 +153,16 @@ int run_guarded(const demo_options& options, const show& show, frame_script& scr
 
 } // namespace
 
-int WinMain(const demo_options& options, const show& show, shown_observer observer)
+int WinMain(const demo_options& given, const show& show, shown_observer observer)
 {
+    // A capture renders headless on the virtual clock (60 fps unless told).
+    demo_options options = given;
+    const bool capturing = !options.capture.empty();
+    if (capturing) {
+        options.headless = true;
+        if (options.fps <= 0)
+            options.fps = CAPTURE_DEFAULT_FPS;
+    }
     system_set_virtual_fps(options.fps);
     ptc::console_options console_options;
     console_options.headless = options.headless;
@@ -147,14 +170,22 @@ int WinMain(const demo_options& options, const show& show, shown_observer observ
     console_options.scale = options.scale;
     console_options.vsync = options.vsync;
     ptc::set_console_options(console_options);
-    // A headless run has nobody listening.
-    music_set_mute(options.mute || options.headless);
+    // A headless run has nobody listening. A capture plays on no device at all,
+    // so the mixer gives the music's samples when the capture pulls them.
+    music_set_mute(options.mute || (options.headless && !capturing));
+    music_set_output_device(capturing ? BASS_DEVICE_NONE : BASS_DEVICE_DEFAULT);
     frame_script script = script_prepare(options.keys, options.dump_at, options.dump_dir);
 
+    capture cap;
+    if (capturing && !capture_open(cap, options.capture, options.fps, options.start, show_end_time(show)))
+        return 1;
     frame_hash hash;
-    watchers = {options.hash ? &hash : nullptr, observer};
-    const int status = run_guarded(options, show, script);
+    watchers = {options.hash ? &hash : nullptr, capturing ? &cap : nullptr, observer};
+    int status = run_guarded(options, show, script);
     watchers = {};
+    music_set_output_device(BASS_DEVICE_DEFAULT);
+    if (capturing && !capture_close(cap))
+        status = 1;
     // However the run ended: the frames shown up to then.
     if (options.hash) {
         std::printf("%s\n", frame_hash_line(hash).c_str());

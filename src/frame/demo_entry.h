@@ -12,6 +12,8 @@ class console;
 // The first and second music files; the second starts at the change of music.
 constexpr const char* FIRST_MUSIC = "data/music/DuskPlume1.mp3";
 constexpr const char* SECOND_MUSIC = "data/music/tornel_amoeba2_test2.ogg";
+// The frame rate of --capture when no --fps is given.
+constexpr double CAPTURE_DEFAULT_FPS = 60;
 // The pause between the two music files at the change of music, in ms.
 constexpr unsigned MUSIC_CHANGE_PAUSE_MS = 200;
 
@@ -19,7 +21,8 @@ constexpr unsigned MUSIC_CHANGE_PAUSE_MS = 200;
 // call on runs inside one handler for ptc::DynamicError: a console closed at
 // the end of the show ends the run quietly with 0; a display that cannot be
 // opened is reported and gives 1; any other console failure is reported and gives 0.
-// A show whose loading fails gives 1.
+// A show whose loading fails gives 1; so does a --capture file that cannot be
+// written (said in one line), the run then not starting or its file not whole.
 //
 // `observer`, when given, is called after each frame is shown, besides the
 // run's own observers (--hash): for harnesses such as the whole-show benchmark.

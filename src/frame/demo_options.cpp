@@ -34,6 +34,9 @@ const char* const USAGE =
     "                     from 276.46 on, the parts after the show run in the open console\n"
     "  --hash             at the end, print \"frame hash: HASH (N frames)\" over every shown\n"
     "                     512 x 384 frame, to compare runs on the same --fps\n"
+    "  --capture FILE     render the show headless at --fps (default 60) into a video file\n"
+    "                     with its music (.mkv, .avi or .mov: H.264 or MPEG-4 video, PCM sound);\n"
+    "                     a progress line goes to standard error\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
@@ -131,7 +134,7 @@ bool demo_parse_keys(const char* list, std::vector<scripted_key>& keys, std::str
 options_result demo_parse_options(int argc, char** argv, demo_options& o)
 {
     enum { OPT_HELP = 256, OPT_VERSION, OPT_FULLSCREEN, OPT_SCALE, OPT_NO_VSYNC, OPT_MUTE, OPT_HEADLESS,
-           OPT_FPS, OPT_KEYS, OPT_DUMP_AT, OPT_DUMP_DIR, OPT_START, OPT_HASH };
+           OPT_FPS, OPT_KEYS, OPT_DUMP_AT, OPT_DUMP_DIR, OPT_START, OPT_HASH, OPT_CAPTURE };
     static const option long_options[] = {
         {"help", no_argument, nullptr, OPT_HELP},
         {"version", no_argument, nullptr, OPT_VERSION},
@@ -146,6 +149,7 @@ options_result demo_parse_options(int argc, char** argv, demo_options& o)
         {"dump-dir", required_argument, nullptr, OPT_DUMP_DIR},
         {"start", required_argument, nullptr, OPT_START},
         {"hash", no_argument, nullptr, OPT_HASH},
+        {"capture", required_argument, nullptr, OPT_CAPTURE},
         {nullptr, 0, nullptr, 0},
     };
     const char* hint = "Try 'demo --help' for more information.\n";
@@ -201,6 +205,12 @@ options_result demo_parse_options(int argc, char** argv, demo_options& o)
                 ok = bad("--start", optarg, reason);
             break;
         case OPT_HASH: o.hash = true; break;
+        case OPT_CAPTURE:
+            if (*optarg == '\0')
+                ok = bad("--capture", optarg, "an empty file name");
+            else
+                o.capture = optarg;
+            break;
         default: // '?': getopt has said what was wrong
             ok = false;
             break;

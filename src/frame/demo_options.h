@@ -19,8 +19,7 @@ struct demo_options {
 
     double start = 0;              // --start SECONDS: where the show begins (>= 0)
     bool hash = false;             // --hash: print the frame hash at the end of the run
-    // Options still to come on the command line (not parsed yet).
-    std::string capture;           // --capture FILE
+    std::string capture;           // --capture FILE: render into this video file (headless)
     // Read by the entry routine: the end of the show leaves the console open, so
     // parts three to six are seen. A run that starts past the end of the show
     // keeps it open whatever this says.

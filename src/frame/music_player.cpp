@@ -27,6 +27,7 @@ constexpr uint32_t STREAM_PLAY_FLAGS = BASS_LOOP;              // 4
 
 double start_offset = 0.0;
 music_play_hook play_hook = nullptr;
+int output_device = BASS_DEVICE_DEFAULT;
 
 } // namespace
 
@@ -38,7 +39,7 @@ int music_init(music_player&)
         error_box("BASS version 1.5 was not loaded");
         return 1;
     }
-    if (!BASS_Init(BASS_DEVICE_DEFAULT, BASS_RATE, INIT_FLAGS, nullptr)) {
+    if (!BASS_Init(output_device, BASS_RATE, INIT_FLAGS, nullptr)) {
         error_box("Can't initialize device");
         return -1;
     }
@@ -110,3 +111,5 @@ void music_set_mute(bool mute) { bass_set_silent(mute); }
 void music_set_start_offset(double seconds) { start_offset = seconds > 0 ? seconds : 0.0; }
 
 void music_set_play_hook(music_play_hook hook) { play_hook = hook; }
+
+void music_set_output_device(int device) { output_device = device; }

@@ -21,6 +21,10 @@ void error_box(const char* text);
 
 // --mute: playback runs on a silent sink (the run goes on as with sound).
 void music_set_mute(bool mute);
+// The output device music_init opens: BASS_DEVICE_DEFAULT (-1) as the show
+// does; --capture asks for BASS_DEVICE_NONE, where the mixer runs only when
+// pulled (bass_pump) and the samples are the music's own.
+void music_set_output_device(int device);
 // --start: the next music_play starts this many seconds into the file.
 void music_set_start_offset(double seconds);
 // Observer of every music_play that plays a file, called once the start offset
