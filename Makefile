@@ -37,7 +37,7 @@ bench: build
 	@for b in $(BIN)/bench_*; do echo "== $$b"; $$b || exit 1; done
 
 # The whole show rendered headless at 60 fps into a video file with its music.
-capture: build
+capture: build data
 	$(BIN)/demo --capture $(BUILD)/capture.mkv
 
 clean:

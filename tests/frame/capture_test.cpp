@@ -1,5 +1,5 @@
-// --capture end to end: the demo program renders the stand-in show headless
-// into a video file, its music pulled from the silent sink in step with the
+// --capture end to end: the frame with its stand-in show (tests/programs) renders
+// headless into a video file, its music pulled from the silent sink in step with the
 // frames; the file is read back with libavformat.
 #include "frame/demo_entry.h"
 #include "support/audio_fixture.h"
@@ -38,7 +38,7 @@ struct CaptureTest : ::testing::Test {
     void run(const std::string& args)
     {
         const std::string cmd = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" +
-                                VELMAR_BIN_DIR "/demo' " + args + " >out.txt 2>err.txt";
+                                VELMAR_BIN_DIR "/placeholder_demo' " + args + " >out.txt 2>err.txt";
         const int raw = std::system(cmd.c_str());
         status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         out = slurp(dir / "out.txt");
@@ -88,7 +88,7 @@ TEST_F(CaptureTest, FileThatCannotBeWrittenIsOneLineAndStatusOne)
 {
     run("--capture missing/clip.mkv --keys esc@1");
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(err.rfind("demo: missing/clip.mkv: cannot be written: ", 0), 0u) << err;
+    EXPECT_EQ(err.rfind("placeholder_demo: missing/clip.mkv: cannot be written: ", 0), 0u) << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
     EXPECT_FALSE(fs::exists(dir / "sync.txt")) << "the show did not run";
     run("--capture=");

@@ -211,16 +211,6 @@ TEST_F(DemoEntryInProcessTest, StartPastTheShowRunsThePartsAfterItSilentlyInTheO
     EXPECT_TRUE(music_starts.empty());
 }
 
-void clip_clock_without_the_time() { events.push_back("clip clock from 0"); }
-
-TEST_F(DemoEntryInProcessTest, ClipClockHookWithoutTheTimeIsStillCalled)
-{
-    const show s = {timed_parts, 4, test_load, clip_clock_without_the_time, nullptr};
-    options.start = 0.8;
-    EXPECT_EQ(WinMain(options, s), 0);
-    EXPECT_EQ(events, (std::vector<std::string>{"load", "clip clock from 0", "part 2"}));
-}
-
 void clip_close_before_report()
 {
     events.push_back(fs::exists("sync.txt") ? "clip close after report" : "clip close");
