@@ -193,3 +193,17 @@ int WinMain(const demo_options& given, const show& show, shown_observer observer
     }
     return status;
 }
+
+int demo_main(int argc, char** argv, const show& show)
+{
+    demo_options options;
+    switch (demo_parse_options(argc, argv, options)) {
+    case options_result::exit_ok:
+        return 0;
+    case options_result::bad_usage:
+        return 2;
+    case options_result::run:
+        break;
+    }
+    return WinMain(options, show);
+}

@@ -28,3 +28,7 @@ constexpr unsigned MUSIC_CHANGE_PAUSE_MS = 200;
 // run's own observers (--hash): for harnesses such as the whole-show benchmark.
 using shown_observer = void (*)(const ptc::console& console, float t);
 int WinMain(const demo_options& options, const show& show, shown_observer observer = nullptr);
+
+// The whole program around WinMain: parses the command line (--help and
+// --version exit 0, bad usage exits 2) and runs the show with those options.
+int demo_main(int argc, char** argv, const show& show);

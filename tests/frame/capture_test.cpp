@@ -5,6 +5,8 @@
 #include "support/audio_fixture.h"
 #include "support/media_probe.h"
 
+#include "support/files.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -18,14 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct CaptureTest : ::testing::Test {
     fs::path dir;
@@ -41,8 +35,8 @@ struct CaptureTest : ::testing::Test {
                                 VELMAR_BIN_DIR "/placeholder_demo' " + args + " >out.txt 2>err.txt";
         const int raw = std::system(cmd.c_str());
         status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        out = slurp(dir / "out.txt");
-        err = slurp(dir / "err.txt");
+        out = read_text((dir / "out.txt").string());
+        err = read_text((dir / "err.txt").string());
     }
     void write_music()
     {

@@ -13,6 +13,8 @@
 #include "platform/system.h"
 #include "support/audio_fixture.h"
 
+#include "support/files.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -28,14 +30,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // --- in process ----------------------------------------------------------------
 
@@ -227,7 +221,7 @@ TEST_F(DemoEntryInProcessTest, EscapeInAPartThatOwnsTheClipClosesItBeforeTheRepo
     EXPECT_EQ(WinMain(options, s), 0);
     EXPECT_EQ(events, (std::vector<std::string>{"load", "part 1", "part 6", "clip close"}));
     EXPECT_EQ(time_mark_count, 1);
-    EXPECT_EQ(slurp("sync.txt").rfind("TIME: 0.30, \n\nFPS: ", 0), 0u) << slurp("sync.txt");
+    EXPECT_EQ(read_text("sync.txt").rfind("TIME: 0.30, \n\nFPS: ", 0), 0u) << read_text("sync.txt");
 }
 
 // --- the program -----------------------------------------------------------------
@@ -265,8 +259,8 @@ struct DemoEntryTest : ::testing::Test {
         const int raw = std::system(cmd.c_str());
         run_result r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = slurp(dir / "out.txt");
-        r.err = slurp(dir / "err.txt");
+        r.out = read_text((dir / "out.txt").string());
+        r.err = read_text((dir / "err.txt").string());
         return r;
     }
 };
@@ -276,7 +270,7 @@ TEST_F(DemoEntryTest, SpaceMarksAndEscapeWriteSyncTxt)
     const run_result r = run("--headless --fps 60 --keys space@1,space@2.5,space@3,esc@4");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    const std::string sync = slurp(dir / "sync.txt");
+    const std::string sync = read_text((dir / "sync.txt").string());
     // Each mark is demo_time when its key is read, one 1/60 s frame after it arrived.
     EXPECT_TRUE(std::regex_match(sync, std::regex("TIME: 1\\.02, 2\\.52, 3\\.02, \n\nFPS: [0-9]+\\.[0-9]{2} "
                                                   "frames per second\n")))

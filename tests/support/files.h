@@ -6,3 +6,5 @@
 
 std::vector<uint8_t> read_bytes(const std::string& path);
 bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// The whole file as text; empty when it cannot be read.
+std::string read_text(const std::string& path);

@@ -1,5 +1,7 @@
 // Start-up failures of the show: a missing or bad data file ends the run with
 // status 1 and one line naming the file, before any frame is drawn.
+#include "support/files.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -13,14 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct damage {
     const char* file;  // under data/
@@ -56,7 +50,7 @@ TEST_P(StartupFailure, EndsWithStatusOneAndNamesTheFile)
     const int raw = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 1);
-    const std::string said = slurp(dir / "err.txt") + slurp(dir / "out.txt");
+    const std::string said = read_text((dir / "err.txt").string()) + read_text((dir / "out.txt").string());
     EXPECT_NE(said.find(d.file), std::string::npos) << said;
     EXPECT_NE(said.find(d.said), std::string::npos) << said;
     EXPECT_FALSE(fs::exists(dir / "sync.txt"));
