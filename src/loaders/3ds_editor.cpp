@@ -18,8 +18,7 @@ void sceneloader_3ds::read_editor(int64_t parent_end)
         const uint16_t id = current.id;
         switch (id) {
         case C3DS_MESH_VERSION:
-            log_known();
-            skip();
+            pass_known();
             break;
         case C3DS_SOLID_BGND:
         case C3DS_AMBIENT_LIGHT: {
@@ -55,8 +54,7 @@ void sceneloader_3ds::read_editor(int64_t parent_end)
                 read_material(end);
             break;
         default:
-            log_unknown();
-            skip();
+            pass_unknown();
             break;
         }
         if (!next_child(end, parent_end))
@@ -149,12 +147,10 @@ void sceneloader_3ds::read_object_block(int64_t parent_end)
         }
         case C3DS_OBJ_HIDDEN:
         case C3DS_OBJ_FROZEN:
-            log_known();
-            skip();
+            pass_known();
             break;
         default:
-            log_unknown();
-            skip();
+            pass_unknown();
             break;
         }
         if (!next_child(end, parent_end))
@@ -318,12 +314,10 @@ void sceneloader_3ds::read_tri_mesh(int64_t parent_end)
         case C3DS_POINT_FLAG_ARRAY:
         case C3DS_MESH_COLOR:
         case C3DS_MESH_TEXTURE_INFO:
-            log_known();
-            skip();
+            pass_known();
             break;
         default:
-            log_unknown();
-            skip();
+            pass_unknown();
             break;
         }
         if (!next_child(end, parent_end))
@@ -429,8 +423,7 @@ void sceneloader_3ds::read_material(int64_t parent_end)
             break;
         }
         case C3DS_MAT_MAPNAME:
-            log_known();
-            skip();
+            pass_known();
             break;
         case C3DS_MAT_USCALE:
         case C3DS_MAT_VSCALE: {
@@ -442,8 +435,7 @@ void sceneloader_3ds::read_material(int64_t parent_end)
             break;
         }
         default:
-            log_unknown();
-            skip();
+            pass_unknown();
             break;
         }
         if (!next_child(end, parent_end))

@@ -70,11 +70,9 @@ void sceneloader_3ds::read_keyframer(int64_t parent_end)
                 scene->end_frame = static_cast<int32_t>(stop);
             }
         } else if (id == C3DS_KFCURTIME || id == C3DS_KFHDR) {
-            log_known();
-            skip();
+            pass_known();
         } else {
-            log_unknown();
-            skip();
+            pass_unknown();
         }
         if (!next_child(end, parent_end))
             break;
@@ -189,8 +187,7 @@ void sceneloader_3ds::read_node(int64_t parent_end)
             read_track(end);
             break;
         default:
-            log_unknown();
-            skip();
+            pass_unknown();
             break;
         }
         if (!next_child(end, parent_end))

@@ -402,12 +402,10 @@ bool sceneloader_3ds::walk()
             break;
         case C3DS_M3D_VERSION:
         case C3DS_MASTER_SCALE:
-            log_known();
-            skip();
+            pass_known();
             break;
         default:
-            log_unknown();
-            skip();
+            pass_unknown();
             break;
         }
         if (failed || offset >= main_end || main_end - offset < 6)

@@ -80,6 +80,9 @@ private:
     void seek_to(int64_t target);
     void log_known();
     void log_unknown();
+    // Logs the chunk as known (or unknown) and skips its bytes.
+    void pass_known() { log_known(); skip(); }
+    void pass_unknown() { log_unknown(); skip(); }
     void read_key_params(uint16_t flags, float* t, float* c, float* b, float* et, float* ef);
 
     // Validation.
