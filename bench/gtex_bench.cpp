@@ -31,9 +31,14 @@ void BM_memcpy_frame(benchmark::State& s)
                      [] { std::memcpy(f().a.pixels, f().b.pixels, bench::FRAME_PIXELS * 4); });
 }
 
-void BM_gtex_fill(benchmark::State& s)
+void BM_gtex_fill_black(benchmark::State& s)
 {
-    bench::run_ratio(s, bench::frame_memset_ns(), "x_memset", [] { gtex_fill(f().a, 0x5A5A5A5A); });
+    bench::run_ratio(s, bench::frame_memset_ns(), "x_memset", [] { gtex_fill(f().a, 0); });
+}
+
+void BM_gtex_fill_colour(benchmark::State& s)
+{
+    bench::run_ratio(s, bench::frame_memset_ns(), "x_memset", [] { gtex_fill(f().a, 0x2200); });
 }
 
 void BM_gtex_copy(benchmark::State& s)
@@ -47,7 +52,8 @@ void BM_gtex_present(benchmark::State& s)
 }
 
 BENCHMARK(BM_memcpy_frame);
-BENCHMARK(BM_gtex_fill);
+BENCHMARK(BM_gtex_fill_black);
+BENCHMARK(BM_gtex_fill_colour);
 BENCHMARK(BM_gtex_copy);
 BENCHMARK(BM_gtex_present);
 

@@ -43,9 +43,23 @@ void gtex_release(gtex& img)
 
 void gtex_fill(gtex dst, uint32_t colour)
 {
+    if (dst.count <= 0)
+        return;
+    // A colour of four equal bytes (black above all) is a byte fill, which the
+    // C library does with the fastest stores the processor has.
+    if (colour == (colour & 0xFFu) * 0x01010101u) {
+        std::memset(dst.pixels, static_cast<int>(colour & 0xFFu), static_cast<size_t>(dst.count) * 4);
+        return;
+    }
     uint32_t* p = dst.pixels;
+#if defined(__x86_64__)
+    // The string store takes the same fast path as memset for a 32-bit pattern.
+    size_t n = static_cast<size_t>(dst.count);
+    asm volatile("rep stosl" : "+D"(p), "+c"(n) : "a"(colour) : "memory");
+#else
     for (int32_t i = 0; i < dst.count; ++i)
         p[i] = colour;
+#endif
 }
 
 void gtex_copy(gtex dst, gtex src)
