@@ -3,12 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-void vector3d::set(float x_, float y_, float z_)
-{
-    x = x_;
-    y = y_;
-    z = z_;
-}
 
 float vector3d::length() const
 {
@@ -45,8 +39,3 @@ void vector3d::debug() const
     std::printf("vector3d::debug(%5.3f, %5.3f, %5.3f)\n", x, y, z);
 }
 
-bool vector3d_ccw(const vector3d* a, const vector3d* b, const vector3d* c)
-{
-    float k = (a->y - b->y) * (c->x - a->x) - (a->x - b->x) * (c->y - a->y);
-    return k <= 0.0f;
-}

@@ -11,7 +11,12 @@ struct vector3d {
     vector3d() : x(0.0f), y(0.0f), z(0.0f) {}
     vector3d(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
 
-    void set(float x_, float y_, float z_);
+    void set(float x_, float y_, float z_)
+    {
+        x = x_;
+        y = y_;
+        z = z_;
+    }
     // sqrt(x*x + y*y + z*z), summed and rooted in long double.
     float length() const;
     // Divides by the length; a length of exactly 0 gives (0, 0, 0).
@@ -26,4 +31,8 @@ float vector3d_length(const vector3d* v);
 // Winding of a, b, c in the x-y plane (z ignored): true when the 2D cross
 // product k = (a.y - b.y)(c.x - a.x) - (a.x - b.x)(c.y - a.y) is <= 0, which with
 // y growing downwards means counter-clockwise on screen or degenerate.
-bool vector3d_ccw(const vector3d* a, const vector3d* b, const vector3d* c);
+inline bool vector3d_ccw(const vector3d* a, const vector3d* b, const vector3d* c)
+{
+    float k = (a->y - b->y) * (c->x - a->x) - (a->x - b->x) * (c->y - a->y);
+    return k <= 0.0f;
+}
