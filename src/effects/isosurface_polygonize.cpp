@@ -39,16 +39,23 @@ float isosurface::corner_value(int i, int j, int k)
 // floor as the field's keeps a vertex on a centre finite.
 void isosurface::vertex_attributes(int index, const vector3d& p)
 {
-    vector3d g;
+    float gx = 0.0f, gy = 0.0f, gz = 0.0f;
     for (int s = 0; s < sphere_count; ++s) {
         const sphere& b = spheres[s];
         float dx = p.x - b.position.x, dy = p.y - b.position.y, dz = p.z - b.position.z;
         float d2 = std::max(dx * dx + dy * dy + dz * dz, ISO_MIN_DIST2);
         float k = 2.0f * b.strength / (d2 * d2);
-        g.set(g.x + k * dx, g.y + k * dy, g.z + k * dz);
+        gx += k * dx;
+        gy += k * dy;
+        gz += k * dz;
     }
-    g.normalize(); // |G| = 0 gives (0, 0, 0)
-    mesh->normals[index] = g;
+    // G / |G|, or (0, 0, 0) when |G| is 0. In double: far from the centres |G| is
+    // tiny (|P - c|^-3 in mesh units) and its square would underflow a float.
+    const double len = std::sqrt(double(gx) * gx + double(gy) * gy + double(gz) * gz);
+    if (len > 0.0)
+        mesh->normals[index].set(float(gx / len), float(gy / len), float(gz / len));
+    else
+        mesh->normals[index].set(0.0f, 0.0f, 0.0f);
     mesh->uv[2 * index] = (p.x + 1.0f) * 0.5f;
     mesh->uv[2 * index + 1] = (p.y + 1.0f) * 0.5f;
 }
