@@ -8,15 +8,13 @@
 
 uint8_t face_crossings[256];
 
+// Every field starts empty (see the class), so an object made either way is safe to use.
 isosurface::isosurface()
-    : mesh(nullptr), spheres(nullptr), vertex_counter(0), face_counter(0), corner_values(nullptr),
-      cell(0.0f), n(0), corner_plane(0), cube_plane(0), queue(nullptr), queue_length(0),
-      sphere_count(0), corner_flags(nullptr), cube_flags(nullptr), queue_capacity(0), mesh_full(0)
 {
     log_message("isosurface::isosurface()", LOG_TRACE, false);
 }
 
-isosurface::isosurface(int balls, float threshold) : isosurface()
+isosurface::isosurface(int balls, float threshold)
 {
     log_message("isosurface::isosurface(balls)", LOG_TRACE, false);
     init_balls(balls, threshold);

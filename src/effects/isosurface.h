@@ -42,23 +42,23 @@ struct sphere {
 
 class isosurface {
 public:
-    scene_mesh* mesh;       // the output mesh, owned here
-    sphere* spheres;        // sphere_count of them
-    int32_t vertex_counter; // vertices made by the running polygonization
-    int32_t face_counter;   // faces made by it
-    float* corner_values;   // (n+1)^3 cached field values
-    float cell;             // 2 / n, a cube's edge length
-    int32_t n;              // cubes per axis
-    int32_t corner_plane;   // (n+1)^2, the k stride of the corner arrays
-    int32_t cube_plane;     // n^2, the k stride of the cube flags
-    int32_t* queue;         // pending cubes, i, j, k per entry, taken last in first out
-    int32_t queue_length;   // entries in the queue
-    int32_t sphere_count;
-    uint8_t* corner_flags;  // 1 = the corner's value is cached
-    uint8_t* cube_flags;    // ISO_CUBE_*
+    scene_mesh* mesh = nullptr;       // the output mesh, owned here
+    sphere* spheres = nullptr;        // sphere_count of them
+    int32_t vertex_counter = 0;       // vertices made by the running polygonization
+    int32_t face_counter = 0;         // faces made by it
+    float* corner_values = nullptr;   // (n+1)^3 cached field values
+    float cell = 0.0f;                // 2 / n, a cube's edge length
+    int32_t n = 0;                    // cubes per axis
+    int32_t corner_plane = 0;         // (n+1)^2, the k stride of the corner arrays
+    int32_t cube_plane = 0;           // n^2, the k stride of the cube flags
+    int32_t* queue = nullptr;         // pending cubes, i, j, k per entry, taken last in first out
+    int32_t queue_length = 0;         // entries in the queue
+    int32_t sphere_count = 0;
+    uint8_t* corner_flags = nullptr;  // 1 = the corner's value is cached
+    uint8_t* cube_flags = nullptr;    // ISO_CUBE_*
     // Bounds of the arrays above.
-    int32_t queue_capacity; // entries; every cube fits once, so the walk never drops one
-    uint8_t mesh_full;      // 1 when the last polygonization stopped for want of mesh room
+    int32_t queue_capacity = 0;       // entries; every cube fits once, so the walk never drops one
+    uint8_t mesh_full = 0;            // 1 when the last polygonization stopped for want of mesh room
 
     // Everything empty: no spheres, no grid, no mesh. polygonize then does nothing.
     isosurface();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "effects/isosurface.h"
+#include "log/log.h"
 #include "render/clip.h"
 #include "render/context.h"
 #include "render/modes.h"
@@ -173,6 +174,43 @@ TEST(isosurface, construction_makes_the_spheres_and_an_empty_mesh)
         EXPECT_GE(b.timer, 0.0f);
         EXPECT_LE(b.timer, 1.0f);
     }
+}
+
+TEST(isosurface, operations_log_their_signatures_at_trace_level)
+{
+    const log_switches before = log_state;
+    log_state = {true, LOG_TRACE, false, true, nullptr};
+    testing::internal::CaptureStdout();
+    {
+        isosurface iso(2, 4.0f);
+        iso.set_gridsize(8);
+        iso.get_spheres();
+        iso.update(0.1f);
+        iso.polygonize();
+        iso.set_name("x");
+    }
+    {
+        isosurface empty;
+    }
+    std::string out = testing::internal::GetCapturedStdout();
+    log_state = before;
+    // Drop the target prints between the log lines.
+    std::string lines;
+    for (size_t a = 0, b; a < out.size(); a = b + 1) {
+        b = out.find('\n', a);
+        std::string line = out.substr(a, b - a);
+        if (line.rfind("[-] ", 0) == 0)
+            lines += line.substr(4) + "\n";
+    }
+    EXPECT_EQ(lines, "isosurface::isosurface(balls)\n"
+                     "void isosurface::init_balls(balls)\n"
+                     "void isosurface::sphere_init(ptr_sphere)\n"
+                     "void isosurface::sphere_init(ptr_sphere)\n"
+                     "void isosurface::set_gridsize(size)\n"
+                     "int isosurface::get_spheres()\n"
+                     "isosurface::~isosurface()\n"
+                     "isosurface::isosurface()\n"
+                     "isosurface::~isosurface()\n");
 }
 
 TEST(isosurface, set_gridsize_builds_the_grid_and_face_crossings)
