@@ -7,14 +7,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
-#include <numeric>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "effects/isosurface.h"
+#include "mesh_surface.h"
 #include "log/log.h"
 #include "render/clip.h"
 #include "render/context.h"
@@ -38,101 +36,6 @@ void place(isosurface& iso, int s, float x, float y, float z)
 {
     iso.spheres[s].position.set(x, y, z);
 }
-
-// The mesh as a surface: vertices welded by position (cubes do not share
-// vertices), then the faces' edges counted.
-struct surface {
-    std::vector<int> weld;  // mesh vertex -> welded vertex
-    int points = 0;
-    std::map<std::pair<int, int>, int> directed; // welded edge a -> b, uses
-    int faces = 0;                               // faces that keep three distinct points
-
-    explicit surface(const scene_mesh& m)
-    {
-        // Two cubes compute a shared vertex with different roundings: points closer
-        // than 0.001 units are one, looked up in buckets of 0.01.
-        std::map<std::tuple<long, long, long>, std::vector<int>> buckets;
-        std::vector<vector3d> at;
-        for (int i = 0; i < m.vertex_count; ++i) {
-            const vector3d& p = m.vertices[i];
-            const long bx = std::lround(std::floor(p.x * 100)), by = std::lround(std::floor(p.y * 100)),
-                       bz = std::lround(std::floor(p.z * 100));
-            int id = -1;
-            for (long dx = -1; dx <= 1 && id < 0; ++dx)
-                for (long dy = -1; dy <= 1 && id < 0; ++dy)
-                    for (long dz = -1; dz <= 1 && id < 0; ++dz) {
-                        auto it = buckets.find({bx + dx, by + dy, bz + dz});
-                        if (it == buckets.end())
-                            continue;
-                        for (int q : it->second) {
-                            const vector3d& o = at[static_cast<size_t>(q)];
-                            if (std::fabs(o.x - p.x) < 1e-3f && std::fabs(o.y - p.y) < 1e-3f &&
-                                std::fabs(o.z - p.z) < 1e-3f) {
-                                id = q;
-                                break;
-                            }
-                        }
-                    }
-            if (id < 0) {
-                id = points++;
-                at.push_back(p);
-                buckets[{bx, by, bz}].push_back(id);
-            }
-            weld.push_back(id);
-        }
-        for (int f = 0; f < m.face_count; ++f) {
-            int v[3] = {weld[m.faces[f].a], weld[m.faces[f].b], weld[m.faces[f].c]};
-            if (v[0] == v[1] || v[1] == v[2] || v[2] == v[0])
-                continue; // collapsed: a grid corner exactly at the threshold
-            ++faces;
-            for (int k = 0; k < 3; ++k)
-                ++directed[{v[k], v[(k + 1) % 3]}];
-        }
-    }
-
-    // V - E + F over the points the faces use.
-    int euler() const
-    {
-        std::vector<bool> used(static_cast<size_t>(points), false);
-        for (auto& [ab, n] : directed)
-            used[static_cast<size_t>(ab.first)] = true;
-        int v = 0;
-        for (bool u : used)
-            v += u;
-        return v - static_cast<int>(directed.size()) / 2 + faces;
-    }
-
-    // Every edge used once in each direction: closed and consistently wound.
-    bool closed() const
-    {
-        for (auto& [ab, n] : directed) {
-            auto back = directed.find({ab.second, ab.first});
-            if (n != 1 || back == directed.end() || back->second != 1)
-                return false;
-        }
-        return !directed.empty();
-    }
-
-    int components(const scene_mesh& m) const
-    {
-        std::vector<int> up(static_cast<size_t>(points));
-        std::iota(up.begin(), up.end(), 0);
-        auto root = [&](int a) {
-            while (up[a] != a)
-                a = up[a] = up[up[a]];
-            return a;
-        };
-        for (auto& [ab, n] : directed)
-            up[root(ab.first)] = root(ab.second);
-        std::vector<bool> used(static_cast<size_t>(points), false);
-        for (int f = 0; f < m.face_count; ++f)
-            used[weld[m.faces[f].a]] = true;
-        int count = 0;
-        for (int p = 0; p < points; ++p)
-            count += used[p] && root(p) == p;
-        return count;
-    }
-};
 
 vector3d face_normal(const scene_mesh& m, const scene_face& f)
 {
@@ -261,7 +164,7 @@ TEST(isosurface, one_sphere_gives_a_closed_surface_at_its_radius)
         EXPECT_FLOAT_EQ(m.uv[2 * i], (p.x + 1) * 0.5f);
         EXPECT_FLOAT_EQ(m.uv[2 * i + 1], (p.y + 1) * 0.5f);
     }
-    surface s(m);
+    mesh_surface s(m);
     EXPECT_TRUE(s.closed());
     EXPECT_EQ(s.components(m), 1);
     // A sphere: V - E + F = 2 over the welded surface.
@@ -282,7 +185,7 @@ TEST(isosurface, far_apart_spheres_give_two_surfaces_and_merged_ones_one)
     place(*iso, 0, -0.5f, 0.1f, 0);
     place(*iso, 1, 0.5f, 0, -0.1f);
     iso->polygonize();
-    surface apart(*iso->mesh);
+    mesh_surface apart(*iso->mesh);
     EXPECT_TRUE(apart.closed());
     EXPECT_EQ(apart.components(*iso->mesh), 2);
     EXPECT_EQ(apart.euler(), 4);
@@ -293,10 +196,33 @@ TEST(isosurface, far_apart_spheres_give_two_surfaces_and_merged_ones_one)
     place(*iso, 0, -0.08f, 0, 0);
     place(*iso, 1, 0.08f, 0, 0);
     iso->polygonize();
-    surface merged(*iso->mesh);
+    mesh_surface merged(*iso->mesh);
     EXPECT_TRUE(merged.closed());
     EXPECT_EQ(merged.components(*iso->mesh), 1);
     EXPECT_EQ(merged.euler(), 2);
+}
+
+TEST(isosurface, random_blobs_always_close)
+{
+    // Seeded layouts that merge and split in every way the cube faces allow,
+    // ambiguous faces included: each surface the walks find is closed and wound
+    // one way.
+    std::srand(99);
+    auto uniform = [](float lo, float hi) { return lo + (hi - lo) * static_cast<float>(std::rand() % 10000) / 9999.0f; };
+    for (int layout = 0; layout < 40; ++layout) {
+        const int balls = 2 + layout % 4;
+        auto iso = make_iso(balls, 4.0f, 20 + layout % 7);
+        const float t = uniform(10.0f, 40.0f);
+        for (int b = 0; b < balls; ++b) {
+            place(*iso, b, uniform(-0.5f, 0.5f), uniform(-0.5f, 0.5f), uniform(-0.5f, 0.5f));
+            iso->spheres[b].threshold = t;
+        }
+        iso->polygonize();
+        ASSERT_EQ(iso->mesh_full, 0) << "layout " << layout;
+        mesh_surface m(*iso->mesh);
+        EXPECT_TRUE(m.closed()) << "layout " << layout;
+        EXPECT_EQ(m.euler() % 2, 0) << "layout " << layout;
+    }
 }
 
 TEST(isosurface, coincident_spheres_and_centres_on_corners_stay_finite)
@@ -313,7 +239,7 @@ TEST(isosurface, coincident_spheres_and_centres_on_corners_stay_finite)
         EXPECT_TRUE(finite(m.normals[i])) << i;
         EXPECT_NEAR(m.vertices[i].length(), 50.0f * std::sqrt(3.0f), 6.0f); // 3 / d^2 = 4
     }
-    EXPECT_TRUE(surface(m).closed());
+    EXPECT_TRUE(mesh_surface(m).closed());
     EXPECT_FLOAT_EQ(iso->field(0, 0, 0), 3.0f / ISO_MIN_DIST2);
 }
 
@@ -368,7 +294,7 @@ TEST(isosurface, a_surface_too_big_for_the_mesh_keeps_whole_cubes_within_its_roo
     iso->set_gridsize(40);
     iso->polygonize();
     EXPECT_EQ(iso->mesh_full, 0);
-    EXPECT_TRUE(surface(*iso->mesh).closed());
+    EXPECT_TRUE(mesh_surface(*iso->mesh).closed());
 }
 
 TEST(isosurface, smaller_room_is_respected_to_the_element)
