@@ -200,6 +200,11 @@ TEST(isosurface, far_apart_spheres_give_two_surfaces_and_merged_ones_one)
     EXPECT_TRUE(merged.closed());
     EXPECT_EQ(merged.components(*iso->mesh), 1);
     EXPECT_EQ(merged.euler(), 2);
+    const int both = iso->mesh->face_count;
+    // The first walk alone (the second one's level above its centre: it finds nothing).
+    iso->spheres[1].threshold = 1e30f;
+    iso->polygonize();
+    EXPECT_EQ(iso->mesh->face_count, both);
 }
 
 TEST(isosurface, random_blobs_always_close)
