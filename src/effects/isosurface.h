@@ -86,13 +86,16 @@ public:
 
     // The field at p (world units): sum of strength / max(d^2, ISO_MIN_DIST2).
     float field(float x, float y, float z) const;
-    // Cached field value at grid corner (i, j, k); 0 on the grid's outer layer.
+    // Cached field value at grid corner (i, j, k); 0 on the grid's outer layer and
+    // for a corner off the grid.
     float corner_value(int i, int j, int k);
     // Triangles of cube (i, j, k) at threshold t into the mesh; marks it done and
-    // returns its mask, or -1 (nothing written) when the mesh has no room for them.
+    // returns its mask, or -1 with nothing written when the mesh has no room for
+    // them (mesh_full is then set) or the cube is not on the grid.
     int polygonize_cube(int i, int j, int k, float t);
 
 private:
+    float corner_at(int i, int j, int k); // corner_value for a corner known to be on the grid
     void release_grid();
     void queue_cube(int i, int j, int k);
     void propagate(int i, int j, int k, int mask);

@@ -22,6 +22,13 @@ float isosurface::field(float x, float y, float z) const
 
 float isosurface::corner_value(int i, int j, int k)
 {
+    if (corner_flags == nullptr || i < 0 || j < 0 || k < 0 || i > n || j > n || k > n)
+        return 0.0f;
+    return corner_at(i, j, k);
+}
+
+float isosurface::corner_at(int i, int j, int k)
+{
     const int idx = i + (n + 1) * j + corner_plane * k;
     if (corner_flags[idx])
         return corner_values[idx];
@@ -62,10 +69,12 @@ void isosurface::vertex_attributes(int index, const vector3d& p)
 
 int isosurface::polygonize_cube(int i, int j, int k, float t)
 {
+    if (mesh == nullptr || cube_flags == nullptr || i < 0 || j < 0 || k < 0 || i >= n || j >= n || k >= n)
+        return -1;
     float v[8];
     int mask = 0;
     for (int c = 0; c < 8; ++c) {
-        v[c] = corner_value(i + iso_corner_offset[c][0], j + iso_corner_offset[c][1], k + iso_corner_offset[c][2]);
+        v[c] = corner_at(i + iso_corner_offset[c][0], j + iso_corner_offset[c][1], k + iso_corner_offset[c][2]);
         if (v[c] > t)
             mask |= 1 << c;
     }

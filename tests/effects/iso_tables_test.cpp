@@ -1,5 +1,5 @@
 // The triangle table built from the cube's topology: what every row must hold
-// (exactly the crossed edges, outward winding, the published counts) and the
+// (exactly the crossed edges, outward winding, the counts of a full table) and the
 // rows whose triangles are known.
 #include <gtest/gtest.h>
 

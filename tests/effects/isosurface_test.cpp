@@ -271,6 +271,12 @@ TEST(isosurface, corner_values_on_the_outer_layer_are_zero)
             EXPECT_EQ(iso->corner_value(a, b, 10), 0.0f);
         }
     EXPECT_FLOAT_EQ(iso->corner_value(9, 1, 9), iso->field(0.8f, -0.8f, 0.8f));
+    // Off the grid: nothing to read.
+    EXPECT_EQ(iso->corner_value(-1, 3, 3), 0.0f);
+    EXPECT_EQ(iso->corner_value(3, 11, 3), 0.0f);
+    EXPECT_EQ(iso->polygonize_cube(10, 0, 0, 4.0f), -1);
+    EXPECT_EQ(iso->polygonize_cube(0, -1, 0, 4.0f), -1);
+    EXPECT_EQ(iso->mesh_full, 0);
 }
 
 TEST(isosurface, a_surface_too_big_for_the_mesh_keeps_whole_cubes_within_its_room)
@@ -357,7 +363,10 @@ TEST(isosurface, default_object_is_inert)
         iso.update(0.1f);
         iso.polygonize();
         iso.set_name("x");
+        EXPECT_EQ(iso.corner_value(0, 0, 0), 0.0f);
+        EXPECT_EQ(iso.polygonize_cube(0, 0, 0, 1.0f), -1);
         iso.set_gridsize(8);
+        EXPECT_EQ(iso.polygonize_cube(1, 1, 1, 1.0f), -1); // a grid but no mesh
         iso.polygonize(); // a grid but no mesh
         EXPECT_EQ(iso.init_balls(2, 4.0f), 1);
         EXPECT_EQ(iso.get_spheres(), 2);
