@@ -5,6 +5,9 @@
 #pragma once
 #include <cstdint>
 
+// Spans shorter than this are drawn in line by the filler.
+constexpr int TEXTURE_SPAN_VECTOR_MIN = 16;
+
 using texture_span_fn = void (*)(uint32_t* out, int n, const uint32_t* texture, uint32_t u, uint32_t v,
                                  uint32_t du, uint32_t dv);
 

@@ -79,7 +79,19 @@ template <bool Textured>
         const uint32_t dv = static_cast<uint32_t>(divide(r.v - l.v, width));
         const uint32_t u = static_cast<uint32_t>(l.u) + du * static_cast<uint32_t>(xs - xl);
         const uint32_t v = static_cast<uint32_t>(l.v) + dv * static_cast<uint32_t>(xs - xl);
-        texture_span(row + xs, static_cast<int>(xe - xs), texture, u, v, du, dv);
+        const int n = static_cast<int>(xe - xs);
+        if (n >= TEXTURE_SPAN_VECTOR_MIN) {
+            texture_span(row + xs, n, texture, u, v, du, dv);
+        } else {
+            // Short spans stay in line: a call and a vector set-up cost more than they save.
+            uint32_t* out = row + xs;
+            uint32_t uu = u, vv = v;
+            for (int i = 0; i < n; ++i) {
+                out[i] = texture[((vv >> 8) & 0xFF00u) | ((uu >> 16) & 0xFFu)];
+                uu += du;
+                vv += dv;
+            }
+        }
     } else {
         (void)texture;
         for (int64_t x = xs; x < xe; ++x)
