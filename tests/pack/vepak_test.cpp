@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "log/log.h"
@@ -20,7 +22,24 @@ namespace {
 
 using bytes = std::vector<uint8_t>;
 
-std::string temp(const std::string& name) { return testing::TempDir() + "vepak_" + name; }
+// One scratch directory per process (ctest runs the tests of a suite side by side),
+// removed when the tests end.
+const std::string& scratch()
+{
+    static const std::string dir = [] {
+        std::string d = testing::TempDir() + "vepak_" + std::to_string(getpid()) + "/";
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+struct scratch_cleanup : testing::Environment {
+    void TearDown() override { std::filesystem::remove_all(scratch()); }
+};
+testing::Environment* const cleanup = testing::AddGlobalTestEnvironment(new scratch_cleanup);
+
+std::string temp(const std::string& name) { return scratch() + name; }
 
 int32_t i32_at(const bytes& b, size_t at)
 {
