@@ -113,3 +113,8 @@ private:
 // through sceneloader_3ds, any other extension succeeds without loading, a name
 // without '.' fails without a message.
 bool sceneload_file(vescene* scene, const char* path);
+
+class vepak;
+// Loads a scene from a member of a pack archive (or, through vepak::getdata, a plain
+// file of that name), choosing the loader by the name's extension as sceneload_file does.
+bool sceneload_archive(vepak* archive, vescene* scene, const char* name);
