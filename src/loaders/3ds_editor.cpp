@@ -7,14 +7,10 @@
 #include "loaders/sceneloader_3ds.h"
 #include "scene/vescene.h"
 
-namespace {
-inline int64_t chunk_end_of(int32_t offset, uint32_t length) { return static_cast<int64_t>(offset) - 6 + length; }
-} // namespace
 
 void sceneloader_3ds::read_editor(int64_t parent_end)
 {
-    while (check_chunk(parent_end)) {
-        const int64_t end = chunk_end_of(offset, current.length);
+    each_child(parent_end, [&](int64_t end) {
         const uint16_t id = current.id;
         switch (id) {
         case C3DS_MESH_VERSION:
@@ -57,10 +53,7 @@ void sceneloader_3ds::read_editor(int64_t parent_end)
             pass_unknown();
             break;
         }
-        if (!next_child(end, parent_end))
-            break;
-    }
-    finish_reader(parent_end);
+    });
 }
 
 void sceneloader_3ds::read_object_block(int64_t parent_end)
@@ -68,8 +61,7 @@ void sceneloader_3ds::read_object_block(int64_t parent_end)
     // The object's name, kept apart from the name buffer, which later chunks reuse.
     char object_name[sizeof name];
     std::memcpy(object_name, name, sizeof name);
-    while (check_chunk(parent_end)) {
-        const int64_t end = chunk_end_of(offset, current.length);
+    each_child(parent_end, [&](int64_t end) {
         switch (current.id) {
         case C3DS_N_TRI_OBJECT:
             log_known();
@@ -153,17 +145,13 @@ void sceneloader_3ds::read_object_block(int64_t parent_end)
             pass_unknown();
             break;
         }
-        if (!next_child(end, parent_end))
-            break;
-    }
-    finish_reader(parent_end);
+    });
 }
 
 void sceneloader_3ds::read_tri_mesh(int64_t parent_end)
 {
     scene_mesh* mesh = scene->mesh_tail;
-    while (check_chunk(parent_end)) {
-        const int64_t end = chunk_end_of(offset, current.length);
+    each_child(parent_end, [&](int64_t end) {
         const int32_t start = offset - 6;
         switch (current.id) {
         case C3DS_POINT_ARRAY: {
@@ -320,16 +308,12 @@ void sceneloader_3ds::read_tri_mesh(int64_t parent_end)
             pass_unknown();
             break;
         }
-        if (!next_child(end, parent_end))
-            break;
-    }
-    finish_reader(parent_end);
+    });
 }
 
 void sceneloader_3ds::read_material(int64_t parent_end)
 {
-    while (check_chunk(parent_end)) {
-        const int64_t end = chunk_end_of(offset, current.length);
+    each_child(parent_end, [&](int64_t end) {
         const int32_t start = offset - 6;
         const uint16_t id = current.id;
         scene_material* mat = scene->material_tail;
@@ -438,8 +422,5 @@ void sceneloader_3ds::read_material(int64_t parent_end)
             pass_unknown();
             break;
         }
-        if (!next_child(end, parent_end))
-            break;
-    }
-    finish_reader(parent_end);
+    });
 }

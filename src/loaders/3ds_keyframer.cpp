@@ -8,8 +8,6 @@
 #include "scene/vescene.h"
 
 namespace {
-inline int64_t chunk_end_of(int32_t offset, uint32_t length) { return static_cast<int64_t>(offset) - 6 + length; }
-
 // Node ids are 16-bit and count the node headers; more headers than ids are refused.
 constexpr int32_t MAX_NODE_HEADERS = MAX_RECORDS;
 
@@ -52,8 +50,7 @@ int bit_count(unsigned v)
 
 void sceneloader_3ds::read_keyframer(int64_t parent_end)
 {
-    while (check_chunk(parent_end)) {
-        const int64_t end = chunk_end_of(offset, current.length);
+    each_child(parent_end, [&](int64_t end) {
         const uint16_t id = current.id;
         if (id >= C3DS_AMBIENT_NODE_TAG && id <= C3DS_SPOTLIGHT_NODE_TAG) {
             log_known();
@@ -74,10 +71,7 @@ void sceneloader_3ds::read_keyframer(int64_t parent_end)
         } else {
             pass_unknown();
         }
-        if (!next_child(end, parent_end))
-            break;
-    }
-    finish_reader(parent_end);
+    });
 }
 
 void sceneloader_3ds::link_node(vekey_node* node, const char* link_name)
@@ -97,8 +91,7 @@ void sceneloader_3ds::link_node(vekey_node* node, const char* link_name)
 
 void sceneloader_3ds::read_node(int64_t parent_end)
 {
-    while (check_chunk(parent_end)) {
-        const int64_t end = chunk_end_of(offset, current.length);
+    each_child(parent_end, [&](int64_t end) {
         const int32_t start = offset - 6;
         const uint16_t id = current.id;
         vekey_node* node = scene->current_node;
@@ -190,10 +183,7 @@ void sceneloader_3ds::read_node(int64_t parent_end)
             pass_unknown();
             break;
         }
-        if (!next_child(end, parent_end))
-            break;
-    }
-    finish_reader(parent_end);
+    });
 }
 
 // One track chunk on the current node. Keys that do not fit in the chunk end the

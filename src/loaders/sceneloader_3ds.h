@@ -80,6 +80,21 @@ private:
     void seek_to(int64_t target);
     void log_known();
     void log_unknown();
+    // Walks the children of a container that ends at parent_end, from the header
+    // just read: handle(end) deals with the current chunk (end = where it ends);
+    // then the next header is read, and at the last child the offset is left at
+    // parent_end. A damaged length ends the walk (check_chunk fails the load).
+    template <class Handle>
+    void each_child(int64_t parent_end, Handle&& handle)
+    {
+        while (check_chunk(parent_end)) {
+            const int64_t end = static_cast<int64_t>(offset) - 6 + current.length;
+            handle(end);
+            if (!next_child(end, parent_end))
+                break;
+        }
+        finish_reader(parent_end);
+    }
     // Logs the chunk as known (or unknown) and skips its bytes.
     void pass_known() { log_known(); skip(); }
     void pass_unknown() { log_unknown(); skip(); }
