@@ -1,16 +1,16 @@
 // Part one (0 to 147.49 s): noise and the parental card under a plasma light, the
 // textured inner object with the meteor and later the cube, their wire-frame glow,
 // wobbling logos with a trail, flashes on the beat, a shaking zoom echo, pictures.
-#include "classic/object3d.h"
-#include "image/combine.h"
-#include "image/blur.h"
-#include "image/distort.h"
-#include "image/plasma.h"
-#include "image/zoom_blit.h"
 #include "classic/mat4.h"
+#include "classic/object3d.h"
 #include "classic/object_draw.h"
 #include "classic/object_sort.h"
 #include "classic/object_transform.h"
+#include "image/blur.h"
+#include "image/combine.h"
+#include "image/distort.h"
+#include "image/plasma.h"
+#include "image/zoom_blit.h"
 #include "timeline/object_colour.h"
 #include "timeline/part_one_tables.h"
 
@@ -23,7 +23,8 @@ namespace {
 
 constexpr float PI_TENTH = 0.3141592741f;
 
-// 3a: the inner object turns one way or the other between the level fades.
+// The inner object turns one way or the other between the level fades (at the
+// fades' exact start times it keeps the unturned matrices).
 void inner_object(show_assets& s, double t)
 {
     object3d& o = *s.obj_inside;
@@ -92,7 +93,8 @@ void set_colours(object3d& o, int fill_blue)
     o.fill_lit = 1;
 }
 
-// 3b and the first half of 3e: the meteor, once dropped in from above.
+// The meteor, dropped in from above at the start; its second pass (from 86.04 on)
+// has a darker fill and no drop.
 void meteor_pass(show_assets& s, double t, int fill_blue, bool drop_in)
 {
     object3d& o = *s.obj_meteor;
@@ -106,7 +108,7 @@ void meteor_pass(show_assets& s, double t, int fill_blue, bool drop_in)
     object_project(o, 256, 144);
 }
 
-// 3e from 100.36 on: the cube takes the meteor's place.
+// From 100.36 on the cube takes the meteor's place.
 void cube_pass(show_assets& s, double t)
 {
     object3d& o = *s.obj_cube;
