@@ -2,66 +2,7 @@
 
 #include "classic/trunc.h"
 
-#include <immintrin.h>
-
 namespace {
-
-// The two scans of the partition, which dominate its cost on keys that arrive
-// nearly in order (each partition then peels off one key after a long scan).
-// Both stops are guaranteed inside [from, limit] by the partition's own
-// sentinels, so eight keys are compared at a time only while a whole vector
-// lies inside that range; the stop found is the one the plain scan finds.
-
-// First k >= from with key[k] <= pivot.
-int scan_up_scalar(const int32_t* key, int from, int limit, int32_t pivot)
-{
-    (void)limit;
-    int k = from;
-    while (key[k] > pivot)
-        ++k;
-    return k;
-}
-
-// Last k <= from with key[k] >= pivot.
-int scan_down_scalar(const int32_t* key, int from, int limit, int32_t pivot)
-{
-    (void)limit;
-    int k = from;
-    while (key[k] < pivot)
-        --k;
-    return k;
-}
-
-__attribute__((target("avx2"))) int scan_up_avx2(const int32_t* key, int from, int limit, int32_t pivot)
-{
-    const __m256i p = _mm256_set1_epi32(pivot);
-    int k = from;
-    for (; k + 7 <= limit; k += 8) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(key + k));
-        const unsigned stop = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v, p)))) & 0xFFu;
-        if (stop != 0)
-            return k + __builtin_ctz(stop);
-    }
-    return scan_up_scalar(key, k, limit, pivot);
-}
-
-__attribute__((target("avx2"))) int scan_down_avx2(const int32_t* key, int from, int limit, int32_t pivot)
-{
-    const __m256i p = _mm256_set1_epi32(pivot);
-    int k = from;
-    for (; k - 7 >= limit; k -= 8) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(key + k - 7));
-        const unsigned stop = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(p, v)))) & 0xFFu;
-        if (stop != 0)
-            return k - 7 + (31 - __builtin_clz(stop));
-    }
-    return scan_down_scalar(key, k, limit, pivot);
-}
-
-using scan_fn = int (*)(const int32_t*, int, int, int32_t);
-const bool use_avx2 = __builtin_cpu_supports("avx2");
-const scan_fn scan_up = use_avx2 ? scan_up_avx2 : scan_up_scalar;
-const scan_fn scan_down = use_avx2 ? scan_down_avx2 : scan_down_scalar;
 
 bool in_window(float z, float z_far, float z_near)
 {
@@ -114,13 +55,14 @@ int object_partition(object3d& o, int lo, int hi)
     int32_t* key = o.sort_key;
     int32_t* order = o.draw_order;
     const int32_t pivot = key[lo];
-    // Hoare's scheme with the first key as pivot: j stops at a key >= pivot
-    // (at lo at the latest, then at the key the last swap put above i), i at a
-    // key <= pivot (at the key the last swap put at j at the latest).
     int i = lo - 1, j = hi + 1;
     for (;;) {
-        j = scan_down(key, j - 1, lo, pivot);
-        i = scan_up(key, i + 1, hi, pivot);
+        do
+            --j;
+        while (key[j] < pivot);
+        do
+            ++i;
+        while (key[i] > pivot);
         if (i >= j)
             return j;
         int32_t k = key[i];
