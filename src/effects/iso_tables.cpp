@@ -110,6 +110,7 @@ int edge_faces(int e)
 int fan_apex(const int loop[12], int len)
 {
     int order[12];
+    len = len < 12 ? len : 12; // a loop crosses each of the 12 edges at most once
     for (int k = 0; k < len; ++k)
         order[k] = k;
     std::sort(order, order + len, [&](int a, int b) { return loop[a] < loop[b]; });
