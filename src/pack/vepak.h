@@ -107,4 +107,7 @@ public:
 private:
     void clear();
     void fail(const char* text, int level, bool critical);
+    // zlib's result code: true for Z_OK; otherwise the failure is logged (decode
+    // shares encode's texts) or, for a bad stream, `other` becomes last_error.
+    bool zlib_ok(int rc, const char* other);
 };

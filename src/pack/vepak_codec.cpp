@@ -10,6 +10,19 @@
 #include "pack/vepak.h"
 #include "pack/vepak_io.h"
 
+bool vepak::zlib_ok(int rc, const char* other)
+{
+    if (rc == Z_OK)
+        return true;
+    if (rc == Z_BUF_ERROR)
+        fail("zlib returned Z_BUF_ERROR in encode!", LOG_ERROR, false);
+    else if (rc == Z_MEM_ERROR)
+        fail("zlib returned Z_MEM_ERROR in encode!", LOG_ERROR, false);
+    else
+        last_error = other;
+    return false;
+}
+
 uint8_t* vepak::encode(const void* data, int32_t length, int32_t* out_length)
 {
     log_message("void *vepak::encode()", LOG_TRACE, false);
@@ -36,18 +49,8 @@ uint8_t* vepak::encode(const void* data, int32_t length, int32_t* out_length)
     }
     uLongf size = static_cast<uLongf>(capacity);
     int rc = compress(buffer.get(), &size, static_cast<const Bytef*>(data), static_cast<uLong>(length));
-    if (rc == Z_BUF_ERROR) {
-        fail("zlib returned Z_BUF_ERROR in encode!", LOG_ERROR, false);
+    if (!zlib_ok(rc, "zlib could not compress the data!"))
         return nullptr;
-    }
-    if (rc == Z_MEM_ERROR) {
-        fail("zlib returned Z_MEM_ERROR in encode!", LOG_ERROR, false);
-        return nullptr;
-    }
-    if (rc != Z_OK) {
-        last_error = "zlib could not compress the data!";
-        return nullptr;
-    }
     uint8_t* result = new (std::nothrow) uint8_t[size];
     if (result == nullptr) {
         fail("Unable to create buffer for final compression!", LOG_ERROR, false);
@@ -77,19 +80,9 @@ uint8_t* vepak::decode(const void* data, int32_t* out_length, int32_t length)
     }
     uLongf size = static_cast<uLongf>(capacity);
     int rc = uncompress(buffer.get(), &size, static_cast<const Bytef*>(data), static_cast<uLong>(length));
-    // The texts name encode: decode shares them.
-    if (rc == Z_BUF_ERROR) {
-        fail("zlib returned Z_BUF_ERROR in encode!", LOG_ERROR, false);
+    // A corrupt or cut-short stream: the caller says what it was.
+    if (!zlib_ok(rc, "zlib found a corrupt stream in decode!"))
         return nullptr;
-    }
-    if (rc == Z_MEM_ERROR) {
-        fail("zlib returned Z_MEM_ERROR in encode!", LOG_ERROR, false);
-        return nullptr;
-    }
-    if (rc != Z_OK) { // a corrupt or cut-short stream: the caller says what it was
-        last_error = "zlib found a corrupt stream in decode!";
-        return nullptr;
-    }
     uint8_t* result = new (std::nothrow) uint8_t[size];
     if (result == nullptr) {
         fail("Unable to create buffer for final decompression!", LOG_ERROR, false);
