@@ -46,25 +46,14 @@ TEST(ClipCommand, PrintsTheFormatAndWritesAFrame)
     }
 }
 
-struct failure_case {
-    const char* name;
-    std::string args;
-    int status;
-    const char* message;
-};
-
-void PrintTo(const failure_case& c, std::ostream* os) { *os << c.name; }
-
-class ClipCommandFailures : public testing::TestWithParam<failure_case> {};
+class ClipCommandFailures : public testing::TestWithParam<tool_failure_case> {};
 
 TEST_P(ClipCommandFailures, ExitStatusAndMessage)
 {
     const std::string dir = fixture_dir();
     small_clip(dir);
     ASSERT_TRUE(write_bytes(dir + "/text.avi", bytes(100, 'z')));
-    std::string args = GetParam().args;
-    for (size_t at; (at = args.find("DIR")) != std::string::npos;)
-        args.replace(at, 3, dir);
+    const std::string args = with_dir(GetParam().args, dir);
     const tool_result r = run_tool(demotool, args);
     EXPECT_EQ(r.status, GetParam().status) << r.err;
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
@@ -72,12 +61,12 @@ TEST_P(ClipCommandFailures, ExitStatusAndMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClipCommandFailures,
-    testing::Values(failure_case{"missing_file", "clip DIR/none.avi", 1, "none.avi: cannot open"},
-                    failure_case{"not_a_clip", "clip DIR/text.avi", 1, "Failed to open avi stream"},
-                    failure_case{"frame_past_the_end", "clip DIR/c.avi --frame 5", 2, "out of range"},
-                    failure_case{"bad_frame_number", "clip DIR/c.avi --frame 2x", 2, "--frame needs a frame number"},
-                    failure_case{"negative_frame", "clip DIR/c.avi --frame -1", 2, "--frame needs a frame number"},
-                    failure_case{"no_file", "clip", 2, "missing FILE"}),
-    [](const testing::TestParamInfo<failure_case>& info) { return std::string(info.param.name); });
+    testing::Values(tool_failure_case{"missing_file", "clip DIR/none.avi", 1, "none.avi: cannot open"},
+                    tool_failure_case{"not_a_clip", "clip DIR/text.avi", 1, "Failed to open avi stream"},
+                    tool_failure_case{"frame_past_the_end", "clip DIR/c.avi --frame 5", 2, "out of range"},
+                    tool_failure_case{"bad_frame_number", "clip DIR/c.avi --frame 2x", 2, "--frame needs a frame number"},
+                    tool_failure_case{"negative_frame", "clip DIR/c.avi --frame -1", 2, "--frame needs a frame number"},
+                    tool_failure_case{"no_file", "clip", 2, "missing FILE"}),
+    [](const testing::TestParamInfo<tool_failure_case>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -45,25 +45,14 @@ TEST(ImageCommand, PrintsTheSizeFirstAndWritesRawAndPng)
     EXPECT_EQ(bgra, raw);
 }
 
-struct failure_case {
-    const char* name;
-    std::string args;
-    int status;
-    const char* message;
-};
-
-void PrintTo(const failure_case& c, std::ostream* os) { *os << c.name; }
-
-class ImageCommandFailures : public testing::TestWithParam<failure_case> {};
+class ImageCommandFailures : public testing::TestWithParam<tool_failure_case> {};
 
 TEST_P(ImageCommandFailures, ExitStatusAndMessage)
 {
     const std::string dir = fixture_dir();
     small_tga(dir);
     ASSERT_TRUE(write_bytes(dir + "/bad.png", bytes{1, 2, 3, 4, 5, 6}));
-    std::string args = GetParam().args;
-    for (size_t at; (at = args.find("DIR")) != std::string::npos;)
-        args.replace(at, 3, dir);
+    const std::string args = with_dir(GetParam().args, dir);
     const tool_result r = run_tool(demotool, args);
     EXPECT_EQ(r.status, GetParam().status) << r.err;
     EXPECT_EQ(r.out, "");
@@ -72,13 +61,13 @@ TEST_P(ImageCommandFailures, ExitStatusAndMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImageCommandFailures,
-    testing::Values(failure_case{"missing_file", "image DIR/none.png", 1, "Error loading file: No such file"},
-                    failure_case{"bad_png", "image DIR/bad.png", 1, "bad.png: not a PNG file"},
-                    failure_case{"unknown_extension", "image DIR/s.gif", 1, "no image loader"},
-                    failure_case{"no_file", "image", 2, "missing FILE"},
-                    failure_case{"two_files", "image DIR/s.tga DIR/s.tga", 2, "one FILE only"},
-                    failure_case{"raw_without_name", "image DIR/s.tga --raw", 2, "--raw needs a file name"},
-                    failure_case{"unknown_option", "image DIR/s.tga --flip", 2, "unknown option"}),
-    [](const testing::TestParamInfo<failure_case>& info) { return std::string(info.param.name); });
+    testing::Values(tool_failure_case{"missing_file", "image DIR/none.png", 1, "Error loading file: No such file"},
+                    tool_failure_case{"bad_png", "image DIR/bad.png", 1, "bad.png: not a PNG file"},
+                    tool_failure_case{"unknown_extension", "image DIR/s.gif", 1, "no image loader"},
+                    tool_failure_case{"no_file", "image", 2, "missing FILE"},
+                    tool_failure_case{"two_files", "image DIR/s.tga DIR/s.tga", 2, "one FILE only"},
+                    tool_failure_case{"raw_without_name", "image DIR/s.tga --raw", 2, "--raw needs a file name"},
+                    tool_failure_case{"unknown_option", "image DIR/s.tga --flip", 2, "unknown option"}),
+    [](const testing::TestParamInfo<tool_failure_case>& info) { return std::string(info.param.name); });
 
 } // namespace
