@@ -317,6 +317,14 @@ void sceneloader_3ds::read_material(int64_t parent_end)
         const int32_t start = offset - 6;
         const uint16_t id = current.id;
         scene_material* mat = scene->material_tail;
+        // A material's data chunk before any material header is skipped with a warning.
+        auto orphan = [&](const char* what) {
+            if (mat != nullptr)
+                return false;
+            warn("material %s at offset %i comes before any material; skipped", what, start);
+            skip();
+            return true;
+        };
         switch (id) {
         case C3DS_MAT_NAME:
             log_known();
@@ -332,11 +340,8 @@ void sceneloader_3ds::read_material(int64_t parent_end)
         case C3DS_MAT_DIFFUSE:
         case C3DS_MAT_SPECULAR: {
             log_known();
-            if (mat == nullptr) {
-                warn("material colour at offset %i comes before any material; skipped", start);
-                skip();
+            if (orphan("colour"))
                 break;
-            }
             int64_t sub_end;
             if (!enter_subchunk(end, &sub_end) || !need(3, sub_end))
                 break;
@@ -355,11 +360,8 @@ void sceneloader_3ds::read_material(int64_t parent_end)
         case C3DS_MAT_SHIN2PCT:
         case C3DS_MAT_TRANSPARENCY: {
             log_known();
-            if (mat == nullptr) {
-                warn("material percentage at offset %i comes before any material; skipped", start);
-                skip();
+            if (orphan("percentage"))
                 break;
-            }
             int64_t sub_end;
             if (!enter_subchunk(end, &sub_end) || !need(2, sub_end))
                 break;
@@ -378,11 +380,8 @@ void sceneloader_3ds::read_material(int64_t parent_end)
         case C3DS_MAT_REFLMAP:
         case C3DS_MAT_BUMPMAP: {
             log_known();
-            if (mat == nullptr) {
-                warn("material map at offset %i comes before any material; skipped", start);
-                skip();
+            if (orphan("map"))
                 break;
-            }
             int64_t sub_end;
             if (!enter_subchunk(end, &sub_end) || !need(2, sub_end))
                 break;

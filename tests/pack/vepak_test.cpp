@@ -22,24 +22,7 @@ namespace {
 
 using bytes = std::vector<uint8_t>;
 
-// One scratch directory per process (ctest runs the tests of a suite side by side),
-// removed when the tests end.
-const std::string& scratch()
-{
-    static const std::string dir = [] {
-        std::string d = testing::TempDir() + "vepak_" + std::to_string(getpid()) + "/";
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
-
-struct scratch_cleanup : testing::Environment {
-    void TearDown() override { std::filesystem::remove_all(scratch()); }
-};
-testing::Environment* const cleanup = testing::AddGlobalTestEnvironment(new scratch_cleanup);
-
-std::string temp(const std::string& name) { return scratch() + name; }
+std::string temp(const std::string& name) { return scratch_path(name); }
 
 int32_t i32_at(const bytes& b, size_t at)
 {

@@ -1,6 +1,10 @@
 #include "support/files.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 
 std::vector<uint8_t> read_bytes(const std::string& path)
 {
@@ -29,4 +33,27 @@ std::string read_text(const std::string& path)
 {
     const std::vector<uint8_t> bytes = read_bytes(path);
     return std::string(bytes.begin(), bytes.end());
+}
+
+namespace {
+
+struct scratch_dir {
+    std::string path;
+    scratch_dir() : path(::testing::TempDir() + "velmar_scratch_" + std::to_string(getpid()) + "/")
+    {
+        std::filesystem::create_directories(path);
+    }
+    ~scratch_dir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+} // namespace
+
+std::string scratch_path(const std::string& name)
+{
+    static const scratch_dir dir;
+    return dir.path + name;
 }
