@@ -166,7 +166,7 @@ TEST(isosurface, one_sphere_gives_a_closed_surface_at_its_radius)
     }
     mesh_surface s(m);
     EXPECT_TRUE(s.closed());
-    EXPECT_EQ(s.components(m), 1);
+    EXPECT_EQ(s.components(), 1);
     // A sphere: V - E + F = 2 over the welded surface.
     EXPECT_EQ(s.euler(), 2);
     // Wound outwards.
@@ -187,7 +187,7 @@ TEST(isosurface, far_apart_spheres_give_two_surfaces_and_merged_ones_one)
     iso->polygonize();
     mesh_surface apart(*iso->mesh);
     EXPECT_TRUE(apart.closed());
-    EXPECT_EQ(apart.components(*iso->mesh), 2);
+    EXPECT_EQ(apart.components(), 2);
     EXPECT_EQ(apart.euler(), 4);
 
     // Close together the blobs merge: the first walk covers the whole surface, the
@@ -198,7 +198,7 @@ TEST(isosurface, far_apart_spheres_give_two_surfaces_and_merged_ones_one)
     iso->polygonize();
     mesh_surface merged(*iso->mesh);
     EXPECT_TRUE(merged.closed());
-    EXPECT_EQ(merged.components(*iso->mesh), 1);
+    EXPECT_EQ(merged.components(), 1);
     EXPECT_EQ(merged.euler(), 2);
     const int both = iso->mesh->face_count;
     // The first walk alone (the second one's level above its centre: it finds nothing).
