@@ -518,11 +518,12 @@ TEST(isosurface_draw, the_mesh_draws_through_a_scene)
     s.light_tail->anim_position.set(0, 0, 100);
     for (float& c : s.light_tail->anim_color)
         c = 1.0f;
-    // The scene draws the isosurface's mesh but does not own it.
-    s.mesh_head = s.mesh_tail = iso->mesh;
+    // The scene takes the mesh over and draws it like a loaded one.
+    ASSERT_TRUE(iso->add_to_scene(&s));
+    EXPECT_EQ(s.mesh_count, 1);
+    EXPECT_EQ(s.mesh_head, iso->mesh);
     std::vector<uint32_t> frame(W * H, 0);
     s.render(frame.data());
-    s.mesh_head = s.mesh_tail = nullptr;
 
     int drawn = 0;
     for (uint32_t p : frame)
@@ -532,4 +533,34 @@ TEST(isosurface_draw, the_mesh_draws_through_a_scene)
     // Facing the camera and the light the middle of the front is lit to full.
     uint32_t c = frame[H / 2 * W + W / 2 - 4];
     EXPECT_GT(c & 0xFF, 200u);
+}
+
+TEST(isosurface_draw, the_scene_owns_the_mesh_it_draws_whichever_goes_first)
+{
+    // Both are built, the mesh handed over and drawn-to, then both destroyed in
+    // either order: the mesh is deleted exactly once (AddressSanitizer would see
+    // a second delete or a later use).
+    render_init_modes();
+    for (bool scene_first : {true, false}) {
+        auto iso = make_iso(1, 4.0f, 16);
+        place(*iso, 0, 0.05f, 0, 0);
+        auto s = std::make_unique<vescene>();
+        s->add_mesh("loaded");
+        ASSERT_TRUE(iso->add_to_scene(s.get()));
+        EXPECT_EQ(s->mesh_count, 2);
+        EXPECT_EQ(s->mesh_tail, iso->mesh);
+        EXPECT_EQ(iso->owns_mesh, 0);
+        EXPECT_FALSE(iso->add_to_scene(s.get())); // handed over once only
+        EXPECT_EQ(s->mesh_count, 2);
+        iso->polygonize(); // rebuilt in place, inside the scene
+        EXPECT_GT(s->mesh_tail->face_count, 0);
+        if (scene_first) {
+            s.reset();
+            iso.reset();
+        } else {
+            iso.reset();
+            EXPECT_GT(s->mesh_tail->face_count, 0); // still the scene's to draw
+            s.reset();
+        }
+    }
 }
