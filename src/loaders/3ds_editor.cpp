@@ -7,6 +7,42 @@
 #include "loaders/sceneloader_3ds.h"
 #include "scene/vescene.h"
 
+namespace {
+
+// A float colour channel, nominally 0..1, as 0..255: clamped, then rounded to the
+// nearest (a NaN gives 0).
+int colour_byte(float v)
+{
+    if (!(v > 0.0f))
+        return 0;
+    if (v >= 1.0f)
+        return 255;
+    return static_cast<int>(v * 255.0f + 0.5f);
+}
+
+} // namespace
+
+bool sceneloader_3ds::read_material_colour(int64_t sub_end, int rgb[3])
+{
+    if (current.id == C3DS_COLOR_F || current.id == C3DS_LIN_COLOR_F) {
+        if (!need(12, sub_end))
+            return false;
+        float f[3];
+        read_float_array(f, 3);
+        for (int k = 0; k < 3; ++k)
+            rgb[k] = colour_byte(f[k]);
+        loader3ds_log(LOG_DEBUG, "  COLOR_F => (%f, %f, %f) = (%i, %i, %i)", f[0], f[1], f[2], rgb[0], rgb[1],
+                      rgb[2]);
+        return true;
+    }
+    // 0x0011 and 0x0012, and the byte layout for any other id.
+    if (!need(3, sub_end))
+        return false;
+    for (int k = 0; k < 3; ++k)
+        rgb[k] = read_u8();
+    loader3ds_log(LOG_DEBUG, "  COLOR_24 => (%i, %i, %i)", rgb[0], rgb[1], rgb[2]);
+    return true;
+}
 
 void sceneloader_3ds::read_editor(int64_t parent_end)
 {
@@ -343,16 +379,15 @@ void sceneloader_3ds::read_material(int64_t parent_end)
             if (orphan("colour"))
                 break;
             int64_t sub_end;
-            if (!enter_subchunk(end, &sub_end) || !need(3, sub_end))
+            int c[3];
+            if (!enter_subchunk(end, &sub_end) || !read_material_colour(sub_end, c))
                 break;
-            int r = read_u8(), g = read_u8(), b = read_u8();
-            loader3ds_log(LOG_DEBUG, "  COLOR_24 => (%i, %i, %i)", r, g, b);
             if (id == C3DS_MAT_AMBIENT)
-                mat->set_ambient(r, g, b);
+                mat->set_ambient(c[0], c[1], c[2]);
             else if (id == C3DS_MAT_DIFFUSE)
-                mat->set_diffuse(r, g, b);
+                mat->set_diffuse(c[0], c[1], c[2]);
             else
-                mat->set_specular(r, g, b);
+                mat->set_specular(c[0], c[1], c[2]);
             seek_to(sub_end);
             break;
         }

@@ -8,6 +8,12 @@
 // the chunk holds, indices out of range, names without a terminator, records that
 // arrive before the thing they belong to) drops that piece with a warning line on
 // standard error and the load goes on.
+//
+// Material colours come as one of four sub-chunks: 24-bit (0x0011) and its
+// gamma-corrected twin (0x0012) are taken byte for byte; float (0x0010) and its
+// gamma-corrected twin (0x0013) hold three floats 0..1, each clamped to 0..1
+// (NaN counts as 0) and scaled to 0..255 rounded to the nearest: v * 255 + 0.5,
+// truncated. A sub-chunk of any other id is read as three bytes.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -99,6 +105,9 @@ private:
     void pass_known() { log_known(); skip(); }
     void pass_unknown() { log_unknown(); skip(); }
     void read_key_params(uint16_t flags, float* t, float* c, float* b, float* et, float* ef);
+    // The colour of the sub-chunk whose header was just read (ending at sub_end) as
+    // three 0..255 values; false when it is too short for its data.
+    bool read_material_colour(int64_t sub_end, int rgb[3]);
 
     // Validation.
     bool check_chunk(int64_t parent_end);

@@ -197,6 +197,86 @@ TEST_F(fixture_load, materials)
     EXPECT_EQ(scene.find_material("later")->alpha, 5); // 255 - 250
 }
 
+namespace {
+
+// One material whose diffuse colour chunk holds the given sub-chunks.
+struct colour_sub {
+    uint16_t id;
+    std::vector<float> floats;   // written as 32-bit floats when not empty
+    std::vector<uint8_t> bytes;  // otherwise these bytes
+};
+
+chunk3ds_writer material_with_diffuse(std::initializer_list<colour_sub> subs)
+{
+    chunk3ds_writer w;
+    w.begin(0x4D4D);
+    w.begin(0x3D3D);
+    w.begin(0xAFFF);
+    w.begin(0xA000);
+    w.cstring("m");
+    w.end();
+    w.begin(0xA020);
+    for (const colour_sub& c : subs) {
+        w.begin(c.id);
+        for (float f : c.floats)
+            w.f32(f);
+        for (uint8_t b : c.bytes)
+            w.u8(b);
+        w.end();
+    }
+    w.end();
+    fixture3ds::colour24(w, 0xA030, 7, 8, 9); // the chunk after it is still read
+    w.end();
+    w.end();
+    w.end();
+    return w;
+}
+
+} // namespace
+
+TEST(load_3ds, material_colours_from_byte_and_float_sub_chunks)
+{
+    // Floats 0..1 are clamped and scaled to 0..255, rounded to the nearest; bytes
+    // are taken as they are; only the first sub-chunk counts.
+    struct row {
+        const char* what;
+        std::initializer_list<colour_sub> subs;
+        int r, g, b;
+    } rows[] = {
+        {"24-bit", {{0x0011, {}, {240, 167, 38}}}, 240, 167, 38},
+        {"gamma-corrected 24-bit", {{0x0012, {}, {1, 2, 3}}}, 1, 2, 3},
+        {"float", {{0x0010, {0.65f, 0.29f, 0.0f}, {}}}, 166, 74, 0},
+        {"gamma-corrected float", {{0x0013, {1.0f, 0.5f, 0.002f}, {}}}, 255, 128, 1},
+        {"float out of range", {{0x0010, {-0.5f, 1.5f, std::nanf("")}, {}}}, 0, 255, 0},
+        {"float just under a half step", {{0x0010, {0.998f, 1.0f / 255.0f, 0.0019f}, {}}}, 254, 1, 0},
+        {"24-bit then its gamma-corrected twin", {{0x0011, {}, {10, 20, 30}}, {0x0012, {}, {40, 50, 60}}}, 10, 20, 30},
+        {"float then 24-bit", {{0x0010, {0.2f, 0.4f, 0.6f}, {}}, {0x0011, {}, {1, 1, 1}}}, 51, 102, 153},
+    };
+    for (const row& c : rows) {
+        vescene scene;
+        load_result r = load_mem(scene, material_with_diffuse(c.subs).data);
+        ASSERT_TRUE(r.ok) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.err, "") << c.what;
+        scene_material* m = scene.find_material("m");
+        ASSERT_NE(m, nullptr) << c.what;
+        EXPECT_EQ(m->diffuse[0], c.r) << c.what;
+        EXPECT_EQ(m->diffuse[1], c.g) << c.what;
+        EXPECT_EQ(m->diffuse[2], c.b) << c.what;
+        EXPECT_EQ(m->specular[2], 9) << c.what;
+    }
+}
+
+TEST(load_3ds, a_float_colour_too_short_for_its_data_is_skipped)
+{
+    vescene scene;
+    load_result r = load_mem(scene, material_with_diffuse({{0x0010, {0.5f, 0.5f}, {}}}).data);
+    ASSERT_TRUE(r.ok) << r.out;
+    EXPECT_NE(r.err.find("too short for its data (12 bytes wanted, 8 left)"), std::string::npos) << r.err;
+    scene_material* m = scene.find_material("m");
+    EXPECT_EQ(m->diffuse[0], 0);
+    EXPECT_EQ(m->specular[2], 9);
+}
+
 TEST_F(fixture_load, lights_keep_file_order_and_spotlight_data)
 {
     scene_light* l = scene.light_head;
