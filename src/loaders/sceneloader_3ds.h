@@ -21,6 +21,7 @@
 
 class vescene;
 struct vekey_node;
+struct scene_mesh;
 
 struct chunk3ds_header {
     uint16_t id;
@@ -126,6 +127,7 @@ private:
     void read_editor(int64_t parent_end);
     void read_object_block(int64_t parent_end);
     void read_tri_mesh(int64_t parent_end);
+    void check_face_indices(scene_mesh* mesh);
     void read_material(int64_t parent_end);
     void read_keyframer(int64_t parent_end);
     void read_node(int64_t parent_end);

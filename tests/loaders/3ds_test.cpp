@@ -505,6 +505,81 @@ TEST(load_3ds_damage, bad_pieces_are_dropped_and_the_rest_kept)
     EXPECT_EQ(scene.node_count, 10);
 }
 
+TEST(load_3ds, faces_before_their_points_are_kept_and_checked_with_the_whole_mesh)
+{
+    // A mesh of 3 vertices and 2 faces with a material group, its point array before
+    // or after its face array (or missing); face indices are checked at the end.
+    struct row {
+        const char* what;
+        bool points_first, points;
+        uint16_t last_index; // face 1's c
+        int faces;
+        const char* warning; // empty: none
+    } rows[] = {
+        {"points first", true, true, 2, 2, ""},
+        {"faces first", false, true, 2, 2, ""},
+        {"faces first, an index past the points", false, true, 3, 2, "1 faces of mesh 'm' name vertices at or past its 3"},
+        {"faces and no points", false, false, 2, 0, "mesh 'm' has 2 faces but no vertices; the faces are dropped"},
+    };
+    for (const row& c : rows) {
+        chunk3ds_writer w;
+        w.begin(0x4D4D);
+        w.begin(0x3D3D);
+        w.begin(0xAFFF);
+        w.begin(0xA000);
+        w.cstring("red");
+        w.end();
+        w.end();
+        w.begin(0x4000);
+        w.cstring("m");
+        w.begin(0x4100);
+        auto points = [&] {
+            w.begin(0x4110);
+            w.u16(3);
+            w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0});
+            w.end();
+        };
+        if (c.points_first)
+            points();
+        w.begin(0x4120);
+        w.u16(2);
+        for (uint16_t v : {0, 1, 2, 0, 0, 2, 1, 0})
+            w.u16(v);
+        w.begin(0x4130);
+        w.cstring("red");
+        w.u16(1);
+        w.u16(1);
+        w.end();
+        w.end();
+        w.patch_u16(w.find(0x4120) + 6 + 2 + 8 + 4, c.last_index);
+        if (!c.points_first && c.points)
+            points();
+        w.end();
+        w.end();
+        w.end();
+        w.end();
+        vescene scene;
+        load_result r = load_mem(scene, w.data);
+        ASSERT_TRUE(r.ok) << c.what << "\n" << r.out;
+        scene_mesh* m = scene.find_mesh("m");
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->vertex_count, c.points ? 3 : 0) << c.what;
+        ASSERT_EQ(m->face_count, c.faces) << c.what;
+        if (c.warning[0] == '\0')
+            EXPECT_EQ(r.err, "") << c.what;
+        else
+            EXPECT_NE(r.err.find(c.warning), std::string::npos) << c.what << ": " << r.err;
+        if (c.faces == 0)
+            continue;
+        EXPECT_EQ(m->faces[0].a, 0) << c.what;
+        EXPECT_EQ(m->faces[0].b, 1) << c.what;
+        EXPECT_EQ(m->faces[0].c, 2) << c.what;
+        EXPECT_EQ(m->faces[1].b, c.last_index < 3 ? 2 : 0) << c.what;
+        EXPECT_EQ(m->faces[1].c, c.last_index < 3 ? c.last_index : 0) << c.what;
+        EXPECT_EQ(m->faces[1].material, scene.find_material("red")) << c.what;
+    }
+}
+
 TEST(load_3ds_damage, texture_vertices_beyond_the_vertex_count_are_dropped)
 {
     chunk3ds_writer w;
