@@ -135,12 +135,22 @@ private:
     void link_node(vekey_node* node, const char* link_name);
 };
 
-// Loads a scene by file name, choosing the loader by extension: "3ds" (exactly) loads
-// through sceneloader_3ds, any other extension succeeds without loading, a name
-// without '.' fails without a message.
+// Loads a scene by file name, choosing the loader by its extension without regard
+// to case: "3ds" loads through sceneloader_3ds. A name whose extension no loader
+// handles, or that has none, fails with one critical line naming it.
 bool sceneload_file(vescene* scene, const char* path);
 
 class vepak;
 // Loads a scene from a member of a pack archive (or, through vepak::getdata, a plain
 // file of that name), choosing the loader by the name's extension as sceneload_file does.
 bool sceneload_archive(vepak* archive, vescene* scene, const char* name);
+
+// The extension of a scene file name: the text after the last '.' of its last path
+// element; null when there is none (no '.', or nothing after it).
+const char* sceneload_extension(const char* name);
+// True when a scene loader handles the name's extension. Prints nothing.
+bool sceneload_handles(const char* name);
+// The registry's choice for both entries: logs the extension at debug level as
+// `entry` found it, and true when a loader handles it; otherwise false with one
+// critical line naming the file and its extension.
+bool sceneload_choose(const char* name, const char* entry);
