@@ -43,8 +43,10 @@ void expect_same_scene(const vescene& a, const vescene& b)
         ASSERT_EQ(m->vertex_count, n->vertex_count) << m->name;
         ASSERT_EQ(m->face_count, n->face_count) << m->name;
         const size_t vc = static_cast<size_t>(m->vertex_count);
-        EXPECT_EQ(std::memcmp(m->vertices, n->vertices, vc * sizeof(vector3d)), 0) << m->name;
-        EXPECT_EQ(std::memcmp(m->uv, n->uv, vc * 2 * sizeof(float)), 0) << m->name;
+        if (vc > 0) { // an empty mesh has no arrays to compare
+            EXPECT_EQ(std::memcmp(m->vertices, n->vertices, vc * sizeof(vector3d)), 0) << m->name;
+            EXPECT_EQ(std::memcmp(m->uv, n->uv, vc * 2 * sizeof(float)), 0) << m->name;
+        }
         for (int i = 0; i < m->face_count; ++i) {
             EXPECT_EQ(m->faces[i].a, n->faces[i].a);
             EXPECT_EQ(m->faces[i].b, n->faces[i].b);
