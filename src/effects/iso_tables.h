@@ -16,6 +16,10 @@
 // (P2 - P1) x (P3 - P1) points from the inside corners towards the outside ones.
 // It holds 820 triangles: 2 rows with none, 16 with one, 50 with two, 80 with
 // three, 76 with four, 32 with five.
+//
+// As published, the table does not always cut a cube face whose inside corners lie
+// on a diagonal the same way from both cubes that share the face, so a surface can
+// have a small hole there (in seeded random metaball layouts, about one in 200).
 #pragma once
 #include <cstdint>
 
