@@ -333,6 +333,7 @@ TEST_F(ModesTest, NonFiniteAndHugeVertexValuesAreDroppedInEveryMode)
     const float inf = std::numeric_limits<float>::infinity();
     const float bad[] = {std::nanf(""), inf, -inf, 3e38f, -3e38f, 2e30f};
     const char* fields = "xyzuv";
+    target t;
     for (float value : bad)
         for (int field = 0; field < 5; ++field)
             for (int corner = 0; corner < 3; ++corner)
@@ -341,27 +342,27 @@ TEST_F(ModesTest, NonFiniteAndHugeVertexValuesAreDroppedInEveryMode)
                     render_vertex& c = p.vertices[corner];
                     float* f[5] = {&c.position.x, &c.position.y, &c.position.z, &c.u, &c.v};
                     *f[field] = value;
-                    target t;
                     zbuffer_clear();
                     draw_slot(t.data(), p, slot);
                     const bool points = slot == 0 || slot == 1;
                     const int most = !points ? 0 : (field < 2 ? 2 : 3) * (slot == 1 ? 4 : 1);
-                    ASSERT_LE(t.written(), most)
-                        << "slot " << slot << ", " << fields[field] << " of vertex " << corner << " = " << value;
+                    const int n = t.written();
+                    ASSERT_LE(n, most) << "slot " << slot << ", " << fields[field] << " of vertex " << corner
+                                       << " = " << value;
+                    if (n > 0)
+                        std::fill(t.data(), t.data() + t.px.size(), 0u);
                 }
     // Vertex colours far outside 0..255 are out of range as well.
     for (int slot = 8; slot < 12; ++slot) {
         render_polygon p = triangle();
         p.vertices[1].r = std::numeric_limits<int32_t>::min();
         p.vertices[2].g = std::numeric_limits<int32_t>::max();
-        target t;
         draw_slot(t.data(), p, slot);
         EXPECT_EQ(t.written(), 0) << "slot " << slot;
     }
     // At the limit a value is taken: the polygon is clipped to the window and drawn.
     render_polygon p = triangle();
     p.vertices[1].position.x = RENDER_VALUE_LIMIT;
-    target t;
     draw_slot(t.data(), p, render_find_mode(RENDER_FLAT));
     EXPECT_GT(t.written(), 1000);
 }
