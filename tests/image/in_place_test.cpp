@@ -11,6 +11,7 @@
 #include "image/zoom_blit.h"
 
 #include "support/image_compare.h"
+#include "support/image_isas.h"
 
 #include <gtest/gtest.h>
 
@@ -165,20 +166,11 @@ gtex at(std::vector<uint32_t>& block, int offset)
     return gtex{p, p, W, H, N, N * 4};
 }
 
-std::vector<combine_isa> available_isas()
-{
-    std::vector<combine_isa> out;
-    for (combine_isa isa : {combine_isa::scalar, combine_isa::sse2, combine_isa::avx2})
-        if (combine_isa_available(isa))
-            out.push_back(isa);
-    return out;
-}
-
 TEST(InPlace, EveryOperationGivesItsPlainOrderOnEveryInstructionSetForEveryAliasing)
 {
     gtex_init_tables();
     gtex_init_tunnel_tables();
-    const combine_isa saved = combine_active_isa();
+    isa_guard guard;
     const auto ops = operations();
     uint32_t seed = 1;
     for (const operation& op : ops)
@@ -195,7 +187,6 @@ TEST(InPlace, EveryOperationGivesItsPlainOrderOnEveryInstructionSetForEveryAlias
                     << what;
             }
         }
-    combine_use_isa(saved);
 }
 
 } // namespace
