@@ -38,6 +38,15 @@ struct part {
     bool quit_closes_clip; // escape in this part closes the video clip before sync.txt
 };
 
+// One frame of a whole run from the start at a steady rate: the demo time it is
+// drawn with, its part, and the millisecond tick count it reads, counted from the
+// run's start (what the clip clock sees).
+struct run_frame {
+    float t;
+    int32_t part;
+    uint32_t ms;
+};
+
 // The whole show: its parts in order and the start-up and clip hooks.
 struct show {
     const part* parts;
@@ -53,4 +62,14 @@ struct show {
     void (*start_clip_clock)(double start_seconds);
     // Closes the video clip. May be null.
     void (*clip_close)();
+    // A jump in the show (seek, restart, --start): puts the show's own state (its
+    // random numbers, animation steps, clip clock, textures, history layers)
+    // where a whole run has it just before drawing frames[count], given that
+    // run's frames before it. The live tick count less the whole run's is
+    // `tick_offset`. May be null (a show without state of its own).
+    void (*rewind)(const run_frame* frames, size_t count, uint32_t tick_offset) = nullptr;
+    // How many frames before the one at time t of the given part its picture
+    // still depends on (trails, echoes, glows): a jump draws them first without
+    // showing them. May be null (no history anywhere).
+    int32_t (*history_frames)(int32_t part, double t) = nullptr;
 };

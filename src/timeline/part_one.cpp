@@ -127,7 +127,7 @@ void cube_pass(show_assets& s, double t)
 
 void texture_morph(show_assets& s, double t)
 {
-    if (!(t >= 115.6 && t <= 118.6))
+    if (!part_one_morphs(t))
         return;
     const int level = static_cast<int>((t - 115.6) * 85);
     if (level >= 255) {
@@ -207,11 +207,30 @@ void zoom_echo(show_assets& s)
 
 } // namespace
 
+bool part_one_noise(double t) { return t < 13; }
+
+bool part_one_echo(double t) { return within(t, 57.35, 86.04); }
+
+bool part_one_morphs(double t) { return t >= 115.6 && t <= 118.6; }
+
+int64_t part_one_rand_calls(double t)
+{
+    return (part_one_noise(t) ? int64_t{FRAME_WIDTH} * FRAME_HEIGHT : 0) + (part_one_echo(t) ? 4 : 0);
+}
+
+void part_one_set_morph(show_assets& s, double t)
+{
+    if (t >= 14.2 && part_one_morphs(t))
+        texture_morph(s, t);
+    else
+        gtex_copy(s.tex_morph, s.tex_texture);
+}
+
 void part_one_frame(show_assets& s, float ft)
 {
     const double t = ft;
 
-    if (t < 13)
+    if (part_one_noise(t))
         gtex_noise(s.work, static_cast<int>(80 * std::sin(t) + 160));
     else
         gtex_fill(s.work, 0);
@@ -233,7 +252,7 @@ void part_one_frame(show_assets& s, float ft)
     if (t >= 14.2)
         glow(s, t);
 
-    if (within(t, 57.35, 86.04))
+    if (part_one_echo(t))
         zoom_echo(s);
 
     for (const level_fade& f : level_fades)

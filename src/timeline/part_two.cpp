@@ -25,6 +25,12 @@ void scene_frame(show_assets& s)
     s.scene->render(s.work.pixels);
 }
 
+// The scene's part of the overlay section.
+bool overlay_scene(double t) { return t < 175 && (within(t, 147.49, 156) || t >= 163); }
+
+// The cut cycle shows the scene in the first half of each 0.75 s.
+bool cut_scene(double t) { return !(std::fmod(t, 0.75) > 0.375); }
+
 void video(show_assets& s, clip_clock& c)
 {
     const uint32_t now = GetTickCount();
@@ -37,21 +43,24 @@ void video(show_assets& s, clip_clock& c)
 void cut_cycle(show_assets& s, float ft)
 {
     const double t = ft;
-    const double p = std::fmod(t, 1.5);
-    const double q = std::fmod(t, 0.75);
-    if (p > 0.75 && q > 0.375) {
-        gtex_tunnel(s.work, s.tex_texture, static_cast<int>(-100 * ft), static_cast<int>(50 * ft));
-    } else if (p > 0.75) {
-        scene_frame(s);
-    } else if (q > 0.375) {
-        gtex_plasma(s.work, s.plasma_a, s.plasma_b, static_cast<float>(t * 0.5), 0);
+    const bool late = std::fmod(t, 1.5) > 0.75; // the second half of each 1.5 s
+    if (!cut_scene(t)) {
+        if (late)
+            gtex_tunnel(s.work, s.tex_texture, static_cast<int>(-100 * ft), static_cast<int>(50 * ft));
+        else
+            gtex_plasma(s.work, s.plasma_a, s.plasma_b, static_cast<float>(t * 0.5), 0);
     } else {
         scene_frame(s);
-        gtex_negate_rotated(s.work, s.work);
+        if (!late)
+            gtex_negate_rotated(s.work, s.work);
     }
 }
 
 } // namespace
+
+bool part_two_video(double t) { return t > 175 && t < 204; }
+
+bool part_two_scene_step(double t) { return overlay_scene(t) || (t >= 204.5 && cut_scene(t)); }
 
 // The clip plays on the millisecond tick count, not on the demo clock: the time
 // since the previous clip frame is added up, and the clip starts over at its end.
@@ -73,13 +82,13 @@ void part_two_frame(show_assets& s, clip_clock& clock, float ft)
 
     gtex_fill(s.work, 0);
 
-    if (t < 175 && (within(t, 147.49, 156) || t >= 163))
+    if (overlay_scene(t))
         scene_frame(s);
 
     if (within(t, 147.49, 175))
         gtex_alpha_over(s.work, s.pic_accident);
 
-    if (t > 175 && t < 204) {
+    if (part_two_video(t)) {
         video(s, clock);
         gtex_copy_keyed(s.work, s.pic_hum);
         if (t > 177 && t < 194.94)

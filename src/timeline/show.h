@@ -62,6 +62,17 @@ void part_four_frame(show_assets& s, float t);
 void part_five_frame(show_assets& s, float t);
 void part_six_frame(show_assets& s, float t);
 
+// What the frames of the first two parts take from the show's running state, for
+// a jump to put it where a whole run has it.
+bool part_one_noise(double t);          // the noise picture: one rand() per pixel
+bool part_one_echo(double t);           // the shaking zoom echo: four rand() a frame
+bool part_one_morphs(double t);         // the texture morph's window
+int64_t part_one_rand_calls(double t);  // rand() calls of the frame at t
+// The morphing texture as the frame at t leaves it (t < 0: as loaded).
+void part_one_set_morph(show_assets& s, double t);
+bool part_two_video(double t);          // the clip's frame clock advances
+bool part_two_scene_step(double t);     // the scene's animation steps on
+
 // Part three's beat windows: true when T[i] <= t < T[i + 1], i = 0..5.
 bool in_window(int i, float t);
 

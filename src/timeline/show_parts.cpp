@@ -5,6 +5,7 @@
 #include "platform/system.h"
 #include "timeline/show.h"
 #include "timeline/show_parts.h"
+#include "timeline/show_rewind.h"
 
 #include <cstdio>
 #include <string>
@@ -20,6 +21,7 @@ bool load(part_state& state)
     }
     state.screen = demo_assets.screen;
     state.work = demo_assets.work;
+    show_rewind_mark_loaded(demo_assets);
     return true;
 }
 
@@ -31,6 +33,11 @@ void start_clip_clock(double start_seconds)
 }
 
 void close_clip() { clip_close(); }
+
+void rewind(const run_frame* frames, size_t count, uint32_t tick_offset)
+{
+    show_rewind(demo_assets, demo_clip_clock, frames, count, tick_offset);
+}
 
 void one(part_state&, float t) { part_one_frame(demo_assets, t); }
 void two(part_state&, float t) { part_two_frame(demo_assets, demo_clip_clock, t); }
@@ -48,7 +55,7 @@ const part parts[] = {
     {"part six", PART_UNTIL_KEY, six, part_entry::none, true},
 };
 
-const show the_show = {parts, 6, load, start_clip_clock, close_clip};
+const show the_show = {parts, 6, load, start_clip_clock, close_clip, rewind, show_history_frames};
 
 } // namespace
 
