@@ -101,11 +101,8 @@ uint32_t* gtex_load_jpg(FILE* f)
     const int height = static_cast<int>(jpg_info.output_height);
     loaded_width = width;
     loaded_height = height;
-    if (int64_t{width} * height > LIMIT_PICTURE_PIXELS) {
-        image_set_reason("image of %d x %d pixels is over the picture limit of %lld pixels", width, height,
-                         static_cast<long long>(LIMIT_PICTURE_PIXELS));
+    if (!image_within_limit(width, height))
         std::longjmp(jpg_error.back, 1);
-    }
     jpg_block = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(width) * height * 4 + 4));
     if (jpg_block == nullptr) {
         image_set_reason("out of memory for %d x %d pixels", width, height);

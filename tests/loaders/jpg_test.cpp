@@ -94,18 +94,6 @@ TEST(Jpg, ProgressLines)
     std::free(block);
 }
 
-// The file with its frame header (baseline or progressive) stating another size.
-bytes with_frame_size(bytes b, int width, int height)
-{
-    for (size_t i = 2; i + 8 < b.size(); ++i)
-        if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) {
-            b[i + 5] = static_cast<uint8_t>(height >> 8), b[i + 6] = static_cast<uint8_t>(height);
-            b[i + 7] = static_cast<uint8_t>(width >> 8), b[i + 8] = static_cast<uint8_t>(width);
-            break;
-        }
-    return b;
-}
-
 struct bad_jpg {
     const char* name;
     std::function<bytes(const bytes&)> make;
@@ -153,9 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
                     return b;
                 },
                 "bad JPG data"},
-        bad_jpg{"huge", [](const bytes& g) { return with_frame_size(g, 65000, 65000); },
+        bad_jpg{"huge", [](const bytes& g) { return jpg_with_frame_size(g, 65000, 65000); },
                 "image of 65000 x 65000 pixels is over the picture limit of 16777216 pixels"},
-        bad_jpg{"huge_claim", [](const bytes& g) { return with_frame_size(g, 8192, 8192); },
+        bad_jpg{"huge_claim", [](const bytes& g) { return jpg_with_frame_size(g, 8192, 8192); },
                 "image of 8192 x 8192 pixels is over the picture limit of 16777216 pixels"}),
     [](const testing::TestParamInfo<bad_jpg>& info) { return std::string(info.param.name); });
 
@@ -247,7 +235,8 @@ bytes progressive_with_scans(int scans, bool full_chroma = false)
 }
 
 // The limits' boundaries: a file exactly at a limit loads, one past it fails
-// with a line naming the limit.
+// with a line naming the limit (the picture limit's own boundary is in the
+// registry's suite, for every decoder).
 struct jpg_limit_case {
     const char* name;
     std::function<bytes()> make;
@@ -278,11 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // 4096 x 4096, progressive, colour at every pixel: the library holds
         // three full-size coefficient planes (96 MiB) under its memory limit.
-        jpg_limit_case{"picture_at_the_limit",
-                       [] { return with_frame_size(progressive_with_scans(10, true), 4096, 4096); }, nullptr},
-        jpg_limit_case{"picture_one_pixel_over",
-                       [] { return with_frame_size(progressive_with_scans(10, true), 24929, 673); },
-                       "image of 24929 x 673 pixels is over the picture limit of 16777216 pixels"},
+        jpg_limit_case{"progressive_at_the_picture_limit",
+                       [] { return jpg_with_frame_size(progressive_with_scans(10, true), 4096, 4096); }, nullptr},
         jpg_limit_case{"scans_at_the_limit", [] { return progressive_with_scans(LIMIT_JPEG_SCANS); }, nullptr},
         jpg_limit_case{"one_scan_over", [] { return progressive_with_scans(LIMIT_JPEG_SCANS + 1); },
                        "more than the limit of 500 scans"}),
@@ -295,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Jpg, MemoryLimitIsNamedWhenAPictureNeedsMore)
 {
     const std::string path = fixture_dir() + "/big.jpg";
-    ASSERT_TRUE(write_bytes(path, with_frame_size(progressive_with_scans(10, true), 4096, 4096)));
+    ASSERT_TRUE(write_bytes(path, jpg_with_frame_size(progressive_with_scans(10, true), 4096, 4096)));
     setenv("JPEGMEM", "64M", 1);
     std::string err;
     uint32_t* block = decode_file(path, &err);

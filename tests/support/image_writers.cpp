@@ -138,6 +138,17 @@ bool write_jpg(const std::string& path, const uint32_t* pixels, int width, int h
     return std::fclose(fp) == 0;
 }
 
+bytes jpg_with_frame_size(bytes b, int width, int height)
+{
+    for (size_t i = 2; i + 8 < b.size(); ++i)
+        if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) {
+            b[i + 5] = static_cast<uint8_t>(height >> 8), b[i + 6] = static_cast<uint8_t>(height);
+            b[i + 7] = static_cast<uint8_t>(width >> 8), b[i + 8] = static_cast<uint8_t>(width);
+            break;
+        }
+    return b;
+}
+
 std::string fixture_dir()
 {
     namespace fs = std::filesystem;

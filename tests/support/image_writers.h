@@ -56,6 +56,10 @@ bool write_jpg(const std::string& path, const uint32_t* pixels, int width, int h
 bool write_jpg(const std::string& path, const uint32_t* pixels, int width, int height, int quality,
                bool grey = false);
 
+// A JPG file's bytes with its frame header (baseline or progressive) stating
+// another size: large pictures from a small file.
+bytes jpg_with_frame_size(bytes file, int width, int height);
+
 // A fresh empty directory for the running test's files, under the working
 // directory and named after the test (tests run in parallel processes).
 std::string fixture_dir();
