@@ -79,11 +79,13 @@ bool png_decode(FILE* f, int want_w, int want_h, bool store_size, png_target* ou
         loaded_width = static_cast<int>(width);
         loaded_height = static_cast<int>(height);
     }
-    if (!image_within_limit(width, height) ||
-        (want_w > 0 && (width != static_cast<png_uint_32>(want_w) || height != static_cast<png_uint_32>(want_h)))) {
-        if (want_w > 0 && image_within_limit(width, height))
-            image_set_reason("picture is %u x %u pixels, expected %d x %d", width, height, want_w, want_h);
+    if (!image_within_limit(width, height)) {
         png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    if (want_w > 0 && (width != static_cast<png_uint_32>(want_w) || height != static_cast<png_uint_32>(want_h))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        image_set_reason("picture is %u x %u pixels, expected %d x %d", width, height, want_w, want_h);
         return false;
     }
 
