@@ -38,3 +38,14 @@ void timer_update()
     frame_count += 1;
     frame_delta = demo_time - previous_time;
 }
+
+void timer_jump(int64_t ticks)
+{
+    int64_t now = 0;
+    QueryPerformanceFrequency(&perf_frequency);
+    QueryPerformanceCounter(&now);
+    perf_start = now - ticks;
+    timer_origin = 0.0;
+    demo_time = previous_time = static_cast<float>(static_cast<double>(ticks) / static_cast<double>(perf_frequency));
+    frame_delta = 0.0f;
+}

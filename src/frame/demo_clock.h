@@ -18,6 +18,10 @@ void timer_start();
 // timer_start for a run that begins `seconds` into the show: demo_time,
 // previous_time and every later reading count from there; frame_delta is 0.
 void timer_start_at(double seconds);
+// A jump in the show: from now on the clock reads as a whole run's does `ticks`
+// counter ticks after its start (timer_origin 0); demo_time and previous_time
+// are that reading, frame_delta is 0.
+void timer_jump(int64_t ticks);
 // Once per shown frame: demo_time from the counter, frame_count + 1, frame_delta.
 // A frame is therefore drawn with the time measured after the previous one.
 void timer_update();

@@ -1,5 +1,6 @@
 #include "frame/demo_entry.h"
 
+#include "frame/authoring_run.h"
 #include "frame/capture.h"
 #include "frame/demo_clock.h"
 #include "frame/frame_hash.h"
@@ -33,6 +34,16 @@ void on_shown(const ptc::console& console, float t)
         capture_frame(*watchers.cap, console.image());
     if (watchers.observer)
         watchers.observer(console, t);
+}
+
+// A loop's pass is over: its hash line, and the next pass hashed afresh.
+void end_of_pass()
+{
+    if (watchers.hash) {
+        std::printf("%s\n", frame_hash_line(*watchers.hash).c_str());
+        std::fflush(stdout);
+        *watchers.hash = frame_hash{};
+    }
 }
 
 // Where the show ends: the last end time that is not "until a key".
@@ -78,15 +89,20 @@ int run_show(const demo_options& options, const show& show, frame_script& script
     // (or none past the end of the show) and skips the parts that end by then.
     const start_plan plan = start_plan_for(show, options.start);
     music_player player;
-    if (plan.music) {
+    // A start within the show is a jump there (seek.h); past its end the run
+    // starts in the parts after the show with no music.
+    authoring_run run{&show, &options, &state, &player};
+    const bool start_by_jump = options.start > 0 && authoring_can_jump_to(run, options.start);
+    if (plan.music && !start_by_jump) {
         music_init(player);
         music_load(player, plan.music);
         music_set_start_offset(plan.music_offset);
         music_play(player);
+        run.music = plan.music;
     }
     if (show.start_clip_clock)
-        show.start_clip_clock(options.start);
-    if (options.start > 0)
+        show.start_clip_clock(start_by_jump ? 0 : options.start);
+    if (options.start > 0 && !start_by_jump)
         timer_start_at(options.start);
     else
         timer_start();
@@ -94,11 +110,29 @@ int run_show(const demo_options& options, const show& show, frame_script& script
     frame_io io{console, surface, &script, nullptr};
     if (watchers.hash || watchers.cap || watchers.observer)
         io.on_shown = on_shown;
-    for (int32_t i = plan.first_part; i < show.part_count; ++i) {
+    io.auth = &run.keys;
+    int32_t i = plan.first_part;
+    bool jumped = false; // the part is entered by a jump: its entry was made by it
+    if (start_by_jump) {
+        authoring_jump_to_time(run, options.start);
+        i = state.part;
+        jumped = true;
+    }
+    int32_t passes = 1;
+    while (i < show.part_count) {
         const part& p = show.parts[i];
+        // The show over, a loop starts it again from 0.
+        if (p.before == part_entry::end_of_show && !jumped && (options.loop < 0 || passes < options.loop)) {
+            ++passes;
+            end_of_pass();
+            authoring_restart(run);
+            i = state.part;
+            jumped = true;
+            continue;
+        }
         // The change of music of the part a run begins with was made at start-up.
         const part_entry before =
-            i == plan.first_part && p.before == part_entry::change_of_music ? part_entry::none : p.before;
+            jumped || (i == plan.first_part && p.before == part_entry::change_of_music) ? part_entry::none : p.before;
         switch (before) {
         case part_entry::none:
             break;
@@ -108,9 +142,11 @@ int run_show(const demo_options& options, const show& show, frame_script& script
             music_init(player);
             music_load(player, SECOND_MUSIC);
             music_play(player);
+            run.music = SECOND_MUSIC;
             break;
         case part_entry::end_of_show:
             music_free(player);
+            run.music = nullptr;
             close_clip(show);
             // The parts after the show then meet a closed console, whose first
             // operation ends the run through the handler; a run that starts past
@@ -120,8 +156,18 @@ int run_show(const demo_options& options, const show& show, frame_script& script
             break;
         }
         state.part = i;
-        state.frames = 0;
-        if (part_run(p, state, io) == part_exit::quit) {
+        if (!jumped)
+            state.frames = 0;
+        jumped = false;
+        run.keys.allow_jumps = authoring_in_show(run, i);
+        const part_exit exit = part_run(p, state, io);
+        if (exit == part_exit::jump) {
+            authoring_carry_out(run);
+            i = state.part;
+            jumped = true;
+            continue;
+        }
+        if (exit == part_exit::quit) {
             // Quit path: the frame rate's end reading, the report, then close.
             const int64_t clock_end = system_clock_ms();
             if (p.quit_closes_clip)
@@ -130,6 +176,7 @@ int run_show(const demo_options& options, const show& show, frame_script& script
             console.close();
             return 0; // the player's destructor frees the sound library
         }
+        ++i;
     }
 
     // Shut-down after the last part.

@@ -1,5 +1,6 @@
 #include "frame/demo_options.h"
 
+#include "frame/authoring.h"
 #include "platform/ptc.h"
 
 #include <getopt.h>
@@ -16,6 +17,9 @@ const char* const USAGE =
     "Usage: demo [OPTION]...\n"
     "Plays the Velmar demo show: escape quits and writes sync.txt, space records a time mark,\n"
     "any other key moves on to the next part.\n"
+    "Authoring keys: P pauses and resumes; Left and Right seek 1 s back and forward (with\n"
+    "Shift 10 s); Page Up goes to the start of the part (of the part before within 1 s of a\n"
+    "start); Home restarts the show; F1 shows the timing overlay.\n"
     "\n"
     "  --fullscreen       desktop full screen, the 512 x 288 picture fitted to the screen\n"
     "  --scale N          window scale factor (default: the largest that fits the screen)\n"
@@ -24,7 +28,9 @@ const char* const USAGE =
     "  --headless         no window (implies --mute)\n"
     "  --fps N            virtual clock: every frame advances the demo clock by 1/N s\n"
     "  --keys LIST        scripted keys, comma-separated KEY@SECONDS; KEY is esc, space,\n"
-    "                     or next (a key left pending at the top of the next part loop)\n"
+    "                     next (a key left pending at the top of the next part loop), or an\n"
+    "                     authoring key: pause, seek+1, seek-1, seek+10, seek-10, prev, home,\n"
+    "                     overlay (while paused, SECONDS run on from the paused moment)\n"
     "  --dump-at LIST     comma-separated SECONDS: write the 512 x 384 console image as PNG\n"
     "                     at the first frame at or past each time, named dump-SSSS.mmm.png\n"
     "                     (seconds as %08.3f, e.g. dump-0012.500.png)\n"
@@ -37,6 +43,9 @@ const char* const USAGE =
     "  --capture FILE     render the show headless at --fps (default 60) into a video file\n"
     "                     with its music (.mkv, .avi or .mov: H.264 or MPEG-4 video, PCM sound);\n"
     "                     a progress line goes to standard error\n"
+    "  --loop[=N]         start the show again from 0 after its end, every piece of state\n"
+    "                     reset (N passes; none: for ever); with --hash, one line per pass\n"
+    "  --overlay          show the timing overlay from the start (window only)\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
@@ -120,8 +129,9 @@ bool demo_parse_keys(const char* list, std::vector<scripted_key>& keys, std::str
         else if (name == "next") {
             k.code = SCRIPT_NEXT_KEY;
             k.at_top = true;
-        } else {
-            reason = "unknown key '" + name + "' (esc, space or next)";
+        } else if (!authoring_script_key(name, k)) {
+            reason = "unknown key '" + name + "' (esc, space, next, pause, seek+1, seek-1, seek+10, seek-10, prev, "
+                                              "home or overlay)";
             return false;
         }
         if (!parse_seconds(item.substr(at + 1), k.time, reason))
@@ -134,7 +144,7 @@ bool demo_parse_keys(const char* list, std::vector<scripted_key>& keys, std::str
 options_result demo_parse_options(int argc, char** argv, demo_options& o)
 {
     enum { OPT_HELP = 256, OPT_VERSION, OPT_FULLSCREEN, OPT_SCALE, OPT_NO_VSYNC, OPT_MUTE, OPT_HEADLESS,
-           OPT_FPS, OPT_KEYS, OPT_DUMP_AT, OPT_DUMP_DIR, OPT_START, OPT_HASH, OPT_CAPTURE };
+           OPT_FPS, OPT_KEYS, OPT_DUMP_AT, OPT_DUMP_DIR, OPT_START, OPT_HASH, OPT_CAPTURE, OPT_LOOP, OPT_OVERLAY };
     static const option long_options[] = {
         {"help", no_argument, nullptr, OPT_HELP},
         {"version", no_argument, nullptr, OPT_VERSION},
@@ -150,6 +160,8 @@ options_result demo_parse_options(int argc, char** argv, demo_options& o)
         {"start", required_argument, nullptr, OPT_START},
         {"hash", no_argument, nullptr, OPT_HASH},
         {"capture", required_argument, nullptr, OPT_CAPTURE},
+        {"loop", optional_argument, nullptr, OPT_LOOP},
+        {"overlay", no_argument, nullptr, OPT_OVERLAY},
         {nullptr, 0, nullptr, 0},
     };
     const char* hint = "Try 'demo --help' for more information.\n";
@@ -205,6 +217,22 @@ options_result demo_parse_options(int argc, char** argv, demo_options& o)
                 ok = bad("--start", optarg, reason);
             break;
         case OPT_HASH: o.hash = true; break;
+        case OPT_OVERLAY: o.overlay = true; break;
+        case OPT_LOOP: {
+            o.loop = 0;
+            if (optarg) {
+                char* end = nullptr;
+                errno = 0;
+                const long n = std::strtol(optarg, &end, 10);
+                if (errno != 0 || end == optarg || *end != '\0' || n < 1 || n > 1000000)
+                    ok = bad("--loop", optarg, "not a count of passes from 1 to 1000000");
+                else
+                    o.loop = static_cast<int>(n);
+            } else {
+                o.loop = -1; // for ever
+            }
+            break;
+        }
         case OPT_CAPTURE:
             if (*optarg == '\0')
                 ok = bad("--capture", optarg, "an empty file name");

@@ -20,6 +20,8 @@ struct demo_options {
     double start = 0;              // --start SECONDS: where the show begins (>= 0)
     bool hash = false;             // --hash: print the frame hash at the end of the run
     std::string capture;           // --capture FILE: render into this video file (headless)
+    int loop = 0;                  // --loop[=N]: the show again from 0 after its end; N passes (-1: for ever, 0: no loop)
+    bool overlay = false;          // --overlay: the timing overlay from the start (F1 toggles it)
     // Read by the entry routine: the end of the show leaves the console open, so
     // parts three to six are seen. A run that starts past the end of the show
     // keeps it open whatever this says.

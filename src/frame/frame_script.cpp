@@ -28,9 +28,14 @@ void script_deliver(frame_script& script, ptc::console& console, float t, bool a
     std::vector<scripted_key>& keys = at_top ? script.top_keys : script.frame_keys;
     size_t& next = at_top ? script.top_next : script.frame_next;
     while (next < keys.size() && static_cast<double>(t) >= keys[next].time) {
-        console.push_key(ptc::key{keys[next].code, false, false, false});
+        console.push_key(ptc::key{keys[next].code, false, keys[next].shift, false});
         ++next;
     }
+}
+
+bool script_keys_left(const frame_script& script)
+{
+    return script.top_next < script.top_keys.size() || script.frame_next < script.frame_keys.size();
 }
 
 std::string script_dump_name(double seconds)

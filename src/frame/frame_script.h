@@ -21,7 +21,8 @@ class console;
 struct scripted_key {
     int code;
     double time;
-    bool at_top; // delivered before the pending-key test of a part loop
+    bool at_top;        // delivered before the pending-key test of a part loop
+    bool shift = false; // pressed with Shift (seek+10, seek-10)
 };
 
 struct frame_script {
@@ -36,6 +37,8 @@ frame_script script_prepare(const std::vector<scripted_key>& keys, const std::ve
                             const std::string& dump_dir);
 // Queues the keys of one kind that are due at time t.
 void script_deliver(frame_script& script, ptc::console& console, float t, bool at_top);
+// True while scripted keys remain to be delivered.
+bool script_keys_left(const frame_script& script);
 // Writes the dumps that are due at time t; a file that cannot be written is
 // reported in one line and the run goes on.
 void script_dump(frame_script& script, const ptc::console& console, float t);

@@ -113,3 +113,30 @@ void music_set_start_offset(double seconds) { start_offset = seconds > 0 ? secon
 void music_set_play_hook(music_play_hook hook) { play_hook = hook; }
 
 void music_set_output_device(int device) { output_device = device; }
+
+void music_place(music_player& player, const char*& current, const char* file, double seconds, bool paused)
+{
+    if (file && current && std::strcmp(file, current) == 0 && player.kind != -1) {
+        bass_channel_seek(player.handle, seconds > 0 ? seconds : 0.0);
+        if (play_hook)
+            play_hook(player);
+    } else {
+        music_free(player);
+        player.kind = -1;
+        if (file) {
+            music_init(player);
+            music_load(player, file);
+            music_set_start_offset(seconds);
+            music_play(player);
+        }
+    }
+    current = file;
+    if (player.kind != -1)
+        bass_channel_pause(player.handle, paused);
+}
+
+void music_hold(music_player& player, bool paused)
+{
+    if (player.kind != -1)
+        bass_channel_pause(player.handle, paused);
+}

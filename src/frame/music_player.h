@@ -16,6 +16,14 @@ bool music_load(music_player& player, const char* path);
 bool music_play(music_player& player);
 void music_free(music_player& player);
 
+// A jump in the show: `file` plays from `seconds` in, held when `paused`. The
+// file loaded now (`current`) is moved to the sample; another is loaded in its
+// place, and a null file stops the music. `current` becomes `file`. The play
+// hook sees the player once it is in place.
+void music_place(music_player& player, const char*& current, const char* file, double seconds, bool paused);
+// Holds the music where it is (a pause) or plays it on.
+void music_hold(music_player& player, bool paused);
+
 // Message box titled "Velmar Demosystem: Error" with the OK button.
 void error_box(const char* text);
 

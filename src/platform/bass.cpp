@@ -382,6 +382,16 @@ uint64_t bass_channel_length(uint32_t handle)
     return c ? c->ready.load(std::memory_order_acquire) : 0;
 }
 
+bool bass_channel_pause(uint32_t handle, bool paused)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    bass_channel* c = find(handle);
+    if (!c)
+        return fail("bad channel handle");
+    c->playing = !paused && !at_end(*c);
+    return true;
+}
+
 bool bass_channel_playing(uint32_t handle)
 {
     std::lock_guard<std::mutex> guard(lock);

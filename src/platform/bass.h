@@ -95,6 +95,8 @@ bool bass_channel_seek(uint32_t handle, double seconds);
 uint64_t bass_channel_position(uint32_t handle);
 uint64_t bass_channel_length(uint32_t handle);
 bool bass_channel_playing(uint32_t handle);
+// Holds a channel where it is (paused) or plays it on from there.
+bool bass_channel_pause(uint32_t handle, bool paused);
 // How many times the channel's syncs fired (for the tests).
 uint32_t bass_channel_sync_count(uint32_t handle);
 

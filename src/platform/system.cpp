@@ -18,16 +18,22 @@ int64_t virtual_frequency = 0; // 0: real clock
 int64_t virtual_frame = 0;
 bool windowed = false;
 SDL_Window* message_window = nullptr;
+// A held clock (system_hold_clock): the real clock reads less the time held.
+bool held = false;
+int64_t held_since_ns = 0;
+int64_t held_total_ns = 0;
 
-int64_t monotonic_ns()
+int64_t wall_ns()
 {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * NANOS + ts.tv_nsec;
 }
 
+int64_t monotonic_ns() { return (held ? held_since_ns : wall_ns()) - held_total_ns; }
+
 // The reference of system_clock_ms: taken when the program is loaded.
-const int64_t process_start_ns = monotonic_ns();
+const int64_t process_start_ns = wall_ns();
 
 // Milliseconds of the current virtual frame, truncated: frame * 1000 / fps.
 int64_t virtual_ms()
@@ -93,7 +99,38 @@ void system_set_virtual_fps(double fps)
 
 bool system_virtual_clock() { return virtual_frequency > 0; }
 
-void system_advance_frame() { ++virtual_frame; }
+void system_advance_frame()
+{
+    if (!held)
+        ++virtual_frame;
+}
+
+void system_hold_clock(bool hold)
+{
+    if (hold == held)
+        return;
+    if (hold)
+        held_since_ns = wall_ns();
+    else
+        held_total_ns += wall_ns() - held_since_ns;
+    held = hold;
+}
+
+bool system_clock_held() { return held; }
+
+void system_set_virtual_ticks(int64_t ticks)
+{
+    if (virtual_frequency > 0)
+        virtual_frame = ticks / VIRTUAL_TICKS_PER_FRAME;
+}
+
+int64_t system_sleep_ticks(uint32_t milliseconds)
+{
+    // Virtual time only moves with shown frames.
+    if (virtual_frequency > 0)
+        return 0;
+    return static_cast<int64_t>(milliseconds) * (NANOS / 1000);
+}
 
 int64_t system_virtual_frame() { return virtual_frame; }
 

@@ -30,6 +30,14 @@ void system_set_virtual_fps(double fps); // 0 (or any value that is not a positi
 bool system_virtual_clock();
 void system_advance_frame();
 int64_t system_virtual_frame();
+// Holds every clock reading (counter, ticks, the C clock; on the virtual clock
+// the frames shown too) where it is, and lets it run on from there: a pause.
+void system_hold_clock(bool hold);
+bool system_clock_held();
+// Virtual clock only: the counter reads `ticks` from now on.
+void system_set_virtual_ticks(int64_t ticks);
+// What Sleep(ms) moves the counter on by (what a whole run's pause takes).
+int64_t system_sleep_ticks(uint32_t milliseconds);
 // Lets the message box use a window (true once a window system is up).
 void system_set_windowed(bool windowed);
 // The window a message box belongs to (an SDL_Window*, or null), so that it is
