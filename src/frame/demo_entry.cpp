@@ -126,6 +126,7 @@ int run_show(const demo_options& options, const show& show, frame_script& script
             ++passes;
             end_of_pass();
             authoring_restart(run);
+            script_rearm_dumps(script, demo_time);
             i = state.part;
             jumped = true;
             continue;
@@ -163,6 +164,7 @@ int run_show(const demo_options& options, const show& show, frame_script& script
         const part_exit exit = part_run(p, state, io);
         if (exit == part_exit::jump) {
             authoring_carry_out(run);
+            script_rearm_dumps(script, demo_time);
             i = state.part;
             jumped = true;
             continue;

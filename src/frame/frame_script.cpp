@@ -33,6 +33,13 @@ void script_deliver(frame_script& script, ptc::console& console, float t, bool a
     }
 }
 
+void script_rearm_dumps(frame_script& script, double t)
+{
+    const auto& d = script.dump_times;
+    script.dump_next =
+        std::min(script.dump_next, static_cast<size_t>(std::lower_bound(d.begin(), d.end(), t) - d.begin()));
+}
+
 bool script_keys_left(const frame_script& script)
 {
     return script.top_next < script.top_keys.size() || script.frame_next < script.frame_keys.size();

@@ -37,6 +37,9 @@ frame_script script_prepare(const std::vector<scripted_key>& keys, const std::ve
                             const std::string& dump_dir);
 // Queues the keys of one kind that are due at time t.
 void script_deliver(frame_script& script, ptc::console& console, float t, bool at_top);
+// After a jump to time t: the dumps at or past t are due again (a jump back
+// writes them anew, a jump forward writes the ones it passed at once).
+void script_rearm_dumps(frame_script& script, double t);
 // True while scripted keys remain to be delivered.
 bool script_keys_left(const frame_script& script);
 // Writes the dumps that are due at time t; a file that cannot be written is

@@ -213,6 +213,14 @@ bool part_one_echo(double t) { return within(t, 57.35, 86.04); }
 
 bool part_one_morphs(double t) { return t >= 115.6 && t <= 118.6; }
 
+int part_one_distort_calls(double t)
+{
+    int n = 0;
+    for (const logo_sequence& q : logo_sequences)
+        n += within(t, q.start, q.end) ? 1 : 0;
+    return n;
+}
+
 int64_t part_one_rand_calls(double t)
 {
     return (part_one_noise(t) ? int64_t{FRAME_WIDTH} * FRAME_HEIGHT : 0) + (part_one_echo(t) ? 4 : 0);

@@ -68,6 +68,7 @@ bool part_one_noise(double t);          // the noise picture: one rand() per pix
 bool part_one_echo(double t);           // the shaking zoom echo: four rand() a frame
 bool part_one_morphs(double t);         // the texture morph's window
 int64_t part_one_rand_calls(double t);  // rand() calls of the frame at t
+int part_one_distort_calls(double t);   // wobbling logos drawn (each steps the wave phases)
 // The morphing texture as the frame at t leaves it (t < 0: as loaded).
 void part_one_set_morph(show_assets& s, double t);
 bool part_two_video(double t);          // the clip's frame clock advances
