@@ -22,13 +22,12 @@ int32_t loaded_phase_a = 0, loaded_phase_b = 0;
 // (the cube from 86.04 s), so what they hold then is what loading left.
 std::unique_ptr<object3d> loaded_objects[4];
 
-object3d** objects_of(show_assets& s, object3d** out)
+void objects_of(show_assets& s, object3d** out)
 {
     out[0] = s.obj_inside;
     out[1] = s.obj_meteor;
     out[2] = s.obj_cube;
     out[3] = s.obj_points;
-    return out;
 }
 
 constexpr int32_t PART_ONE = 0, PART_TWO = 1, PART_FOUR = 3;

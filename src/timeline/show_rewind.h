@@ -7,11 +7,17 @@
 #include <cstddef>
 #include <cstdint>
 
-// Frames a trail that keeps a quarter (three quarters) of its past each frame
-// takes to come within a level on average of a whole run's from black, measured
-// on the show's own pictures (the seek tests hold it to that).
-constexpr int32_t SHOW_QUARTER_TRAIL_FRAMES = 16;
-constexpr int32_t SHOW_EIGHTH_TRAIL_FRAMES = 32;
+// Frames a trail takes to come from black to within a level on average of a
+// whole run's. Measured on the show's own pictures at 60 fps by drawing N
+// frames before a jump and comparing with a whole run (mean difference in
+// levels over the picture; the seek tests hold the bound):
+//   the trails that keep three quarters a frame (part one's glow, logo trail
+//   and zoom echo; part four): N = 16 gives 0.80 at 80.5 s, N = 24 gives 0.11;
+//   the long final trail of part two that keeps seven eighths: N = 32 gives
+//   2.40 at 260.5 s, N = 40 gives 0.88, N = 48 gives 0.26.
+// The larger of each pair is used; 48 frames of part two draw in about 60-80 ms.
+constexpr int32_t SHOW_QUARTER_TRAIL_FRAMES = 24;
+constexpr int32_t SHOW_EIGHTH_TRAIL_FRAMES = 48;
 
 // Notes the state the show starts from, once loading is done.
 void show_rewind_mark_loaded(show_assets& s);
