@@ -16,10 +16,13 @@ bool log_quiet();
 // Quiet for the life of the object, unless `verbose`.
 struct log_quiet_scope {
     explicit log_quiet_scope(bool verbose) : on(!verbose && log_quiet_begin()) {}
-    ~log_quiet_scope()
+    ~log_quiet_scope() { end(); }
+    // Standard output back now, not at the end of the scope.
+    void end()
     {
         if (on)
             log_quiet_end();
+        on = false;
     }
     log_quiet_scope(const log_quiet_scope&) = delete;
     log_quiet_scope& operator=(const log_quiet_scope&) = delete;
