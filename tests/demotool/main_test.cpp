@@ -10,7 +10,7 @@
 namespace {
 
 const std::string tool = std::string(VELMAR_BIN_DIR) + "/demotool";
-const char* const commands[] = {"mkdata", "scene", "image", "asc", "clip", "sound", "pak"};
+const char* const commands[] = {"mkdata", "scene", "image", "asc", "clip", "sound", "pak", "sheet"};
 
 TEST(DemotoolMain, EverySubcommandHasItsHelp)
 {
@@ -36,6 +36,7 @@ TEST(DemotoolMain, BadUsageHasOneWordingInEverySubcommand)
         {"scene", "f --bogus"},  {"scene", "f --steps 0"}, {"image", ""},       {"image", "--flip"},
         {"asc", ""},             {"asc", "a b"},         {"asc", "--x"},        {"clip", ""},
         {"sound", ""},           {"sound", "a b"},       {"pak", ""},           {"pak", "zip a"},
+        {"sheet", ""},           {"sheet", "o.png --columns 0 a.png"},
     };
     for (const auto& c : cases) {
         const std::string name = c[0];
