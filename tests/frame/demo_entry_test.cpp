@@ -576,6 +576,33 @@ TEST_F(DemoEntryTest, MissingClipIsOneLineNamingItAndTheShowGoesOn)
     EXPECT_EQ(r.err, "Error: Failed to open avi stream: partial/clip2x.avi; the show goes on without the clip\n");
 }
 
+// A real window on a virtual X server (xvfb, from scripts/install-deps): the
+// failures the show survives are lines, never a dialog that would hold the
+// run (the timeout ends a run that blocks), and a scale too big for the
+// screen is brought down.
+TEST_F(DemoEntryTest, InAWindowOnAVirtualXServerNothingBlocksTheShow)
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xvfb-run here (scripts/install-deps installs it)";
+    fs::create_directory(dir / "partial");
+    for (const fs::directory_entry& e : fs::directory_iterator(dir / "data"))
+        if (e.path().filename() != "clip2x.avi" && e.path().filename() != "music")
+            fs::create_symlink(e.path(), dir / "partial" / e.path().filename());
+    const std::string cmd = "cd '" + dir.string() +
+                            "' && timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER "
+                            "SDL_AUDIODRIVER=dummy '" VELMAR_BIN_DIR "/demo' --fps 60 --scale 3 --data partial "
+                            "--start 185 --keys space@185.5,esc@186 >out.txt 2>err.txt";
+    const int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << read_text((dir / "err.txt").string());
+    EXPECT_EQ(read_text((dir / "err.txt").string()),
+              "demo: window scale 3 does not fit the screen (1280 x 1024): using 2\n"
+              "Error: Failed to open avi stream: partial/clip2x.avi; the show goes on without the clip\n"
+              "demo: partial/music/tornel_amoeba2_test2.ogg: the music cannot be played (cannot open: No such "
+              "file or directory); the show goes on without it\n");
+    EXPECT_EQ(read_text((dir / "out.txt").string()), "");
+    EXPECT_EQ(read_text((dir / "sync.txt").string()).rfind("TIME: 185.52, \n", 0), 0u);
+}
+
 TEST_F(DemoEntryTest, UnwritableSyncTxtSaysWhichFileAndWhy)
 {
     fs::create_directory(dir / "sync.txt");
