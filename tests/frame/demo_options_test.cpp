@@ -92,6 +92,10 @@ TEST(DemoOptionsTest, HelpAndVersionPrintAndStop)
     EXPECT_EQ(help.result, options_result::exit_ok);
     EXPECT_NE(help.out.find("Usage: demo"), std::string::npos);
     EXPECT_NE(help.out.find("--dump-at"), std::string::npos);
+    // The keys as they work: the two that move on everywhere, the rest only after the show.
+    EXPECT_NE(help.out.find("Page Down or N moves on to the next part"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("after the show (parts three to six)\nany other key moves on too"), std::string::npos)
+        << help.out;
     const parsed short_help = parse({"-h"});
     EXPECT_EQ(short_help.result, options_result::exit_ok);
     EXPECT_EQ(short_help.out, help.out);
