@@ -541,9 +541,13 @@ TEST_F(DemoEntryTest, QuietByDefaultAndEverythingWithVerbose)
 TEST_F(DemoEntryTest, DataIsFoundFromAnyFolderOrWhereTold)
 {
     fs::create_directory(dir / "elsewhere");
-    const run_result beside = run("--headless --fps 60 --keys esc@0.2", "", "demo", "elsewhere");
-    EXPECT_EQ(beside.status, 0) << beside.err << "the project's data/, seen from build/bin/";
-    EXPECT_EQ(beside.err, "");
+    // A build tree inside the project (build/bin/) sees the project's data/ from there.
+    std::error_code ec;
+    if (fs::equivalent(fs::path(VELMAR_BIN_DIR) / "../../data", fs::path(VELMAR_SOURCE_DIR) / "data", ec)) {
+        const run_result beside = run("--headless --fps 60 --keys esc@0.2", "", "demo", "elsewhere");
+        EXPECT_EQ(beside.status, 0) << beside.err << "the project's data/, seen from build/bin/";
+        EXPECT_EQ(beside.err, "");
+    }
     const run_result told = run("--headless --fps 60 --keys esc@0.2 --data ../data --verbose", "", "demo", "elsewhere");
     EXPECT_EQ(told.status, 0) << told.err;
     EXPECT_NE(told.err.find("the data set is read from ../data\n"), std::string::npos) << told.err;
