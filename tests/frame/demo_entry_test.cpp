@@ -595,7 +595,8 @@ TEST_F(DemoEntryTest, InAWindowOnAVirtualXServerNothingBlocksTheShow)
     const std::string cmd = "cd '" + dir.string() +
                             "' && timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER "
                             "SDL_AUDIODRIVER=dummy '" VELMAR_BIN_DIR "/demo' --fps 60 --scale 3 --data partial "
-                            "--start 185 --keys space@185.5,esc@186 >out.txt 2>err.txt";
+                            "--start 185 --keys space@185.5,esc@186 --capture-without-display show.mkv "
+                            ">out.txt 2>err.txt";
     const int raw = std::system(cmd.c_str());
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << read_text((dir / "err.txt").string());
     EXPECT_EQ(read_text((dir / "err.txt").string()),
@@ -605,6 +606,7 @@ TEST_F(DemoEntryTest, InAWindowOnAVirtualXServerNothingBlocksTheShow)
               "file or directory); the show goes on without it\n");
     EXPECT_EQ(read_text((dir / "out.txt").string()), "");
     EXPECT_EQ(read_text((dir / "sync.txt").string()).rfind("TIME: 185.52, \n", 0), 0u);
+    EXPECT_FALSE(fs::exists(dir / "show.mkv")) << "with a display the show plays in the window";
 }
 
 TEST_F(DemoEntryTest, UnwritableSyncTxtSaysWhichFileAndWhy)
