@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_JOBS ?= $(JOBS)
 BIN := $(BUILD)/bin
 
-.PHONY: all build deps configure run test bench data capture clean
+.PHONY: all build deps configure run test bench data capture sheet clean
 
 all: build
 
@@ -27,8 +27,9 @@ data: build
 		rm -rf data.new && $(BIN)/demotool mkdata data.new && rm -rf data && mv data.new data; \
 	fi
 
+# Without a display the demo says so and renders the show into a video file instead.
 run: build data
-	$(BIN)/demo
+	$(BIN)/demo --capture-without-display $(BUILD)/show.mkv
 
 test: build data
 	cd $(BUILD) && ctest --output-on-failure -j $(CTEST_JOBS)
@@ -39,6 +40,14 @@ bench: build
 # The whole show rendered headless at 60 fps into a video file with its music.
 capture: build data
 	$(BIN)/demo --capture $(BUILD)/capture.mkv
+
+# The README's picture: moments of the show, dumped headless and laid out as a
+# contact sheet in docs/show.png.
+SHEET_MOMENTS := 40,70,125,165,185,230
+sheet: build data
+	rm -rf $(BUILD)/sheet && mkdir -p $(BUILD)/sheet
+	cd $(BUILD)/sheet && ../bin/demo --headless --fps 60 --dump-at $(SHEET_MOMENTS) --keys esc@230.1
+	mkdir -p docs && $(BIN)/demotool sheet docs/show.png $(BUILD)/sheet/dump-*.png --columns 3
 
 clean:
 	rm -rf $(BUILD)

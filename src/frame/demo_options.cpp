@@ -14,15 +14,17 @@ namespace {
 
 const char* const USAGE =
     "Usage: demo [OPTION]...\n"
-    "Plays the Velmar demo show: escape quits and writes sync.txt, space records a time mark,\n"
-    "any other key moves on to the next part.\n"
+    "Plays the Velmar demo show. Keys: escape quits and writes sync.txt; space records a\n"
+    "time mark; Page Down or N moves on to the next part; after the show (parts three to six)\n"
+    "any other key moves on too, except P, the arrow keys, Page Up, Home and F1.\n"
     "\n"
     "  --fullscreen       desktop full screen, the 512 x 288 picture fitted to the screen\n"
     "  --scale N          window scale factor (default: the largest that fits the screen)\n"
     "  --no-vsync         do not wait for the display's refresh\n"
     "  --mute             no sound output\n"
     "  --headless         no window (implies --mute)\n"
-    "  --fps N            virtual clock: every frame advances the demo clock by 1/N s\n"
+    "  --fps N            virtual clock: every frame advances the demo clock by 1/N s (in a\n"
+    "                     window the show then runs faster or slower than real time)\n"
     "  --keys LIST        scripted keys, comma-separated KEY@SECONDS; KEY is esc, space,\n"
     "                     or next (a key left pending at the top of the next part loop)\n"
     "  --dump-at LIST     comma-separated SECONDS: write the 512 x 384 console image as PNG\n"
@@ -37,7 +39,12 @@ const char* const USAGE =
     "  --capture FILE     render the show headless at --fps (default 60) into a video file\n"
     "                     with its music (.mkv, .avi or .mov: H.264 or MPEG-4 video, PCM sound);\n"
     "                     a progress line goes to standard error\n"
-    "  --help             show this help and exit\n"
+    "  --capture-without-display FILE\n"
+    "                     where no display can be opened, say so and render as --capture FILE\n"
+    "  --data DIR         the data set (default: ./data when it exists, else the project's\n"
+    "                     data/ found from the program's own folder)\n"
+    "  --verbose          also print the library's debug lines (quiet otherwise)\n"
+    "  -h, --help         show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
     "Exit status: 0 success, 1 a failure to fix (no display, missing file), 2 bad usage.\n";
@@ -134,7 +141,8 @@ bool demo_parse_keys(const char* list, std::vector<scripted_key>& keys, std::str
 options_result demo_parse_options(int argc, char** argv, demo_options& o)
 {
     enum { OPT_HELP = 256, OPT_VERSION, OPT_FULLSCREEN, OPT_SCALE, OPT_NO_VSYNC, OPT_MUTE, OPT_HEADLESS,
-           OPT_FPS, OPT_KEYS, OPT_DUMP_AT, OPT_DUMP_DIR, OPT_START, OPT_HASH, OPT_CAPTURE };
+           OPT_FPS, OPT_KEYS, OPT_DUMP_AT, OPT_DUMP_DIR, OPT_START, OPT_HASH, OPT_CAPTURE,
+           OPT_VERBOSE, OPT_DATA, OPT_FALLBACK_CAPTURE };
     static const option long_options[] = {
         {"help", no_argument, nullptr, OPT_HELP},
         {"version", no_argument, nullptr, OPT_VERSION},
@@ -150,19 +158,23 @@ options_result demo_parse_options(int argc, char** argv, demo_options& o)
         {"start", required_argument, nullptr, OPT_START},
         {"hash", no_argument, nullptr, OPT_HASH},
         {"capture", required_argument, nullptr, OPT_CAPTURE},
+        {"verbose", no_argument, nullptr, OPT_VERBOSE},
+        {"data", required_argument, nullptr, OPT_DATA},
+        {"capture-without-display", required_argument, nullptr, OPT_FALLBACK_CAPTURE},
         {nullptr, 0, nullptr, 0},
     };
     const char* hint = "Try 'demo --help' for more information.\n";
     optind = 0; // start afresh (glibc), so the parser can run more than once
     opterr = 1; // getopt prints the unknown-option and missing-argument lines
     for (;;) {
-        const int c = getopt_long(argc, argv, "", long_options, nullptr);
+        const int c = getopt_long(argc, argv, "h", long_options, nullptr);
         if (c == -1)
             break;
         std::string reason;
         bool ok = true;
         double number = 0;
         switch (c) {
+        case 'h':
         case OPT_HELP:
             std::fputs(USAGE, stdout);
             return options_result::exit_ok;
@@ -210,6 +222,19 @@ options_result demo_parse_options(int argc, char** argv, demo_options& o)
                 ok = bad("--capture", optarg, "an empty file name");
             else
                 o.capture = optarg;
+            break;
+        case OPT_VERBOSE: o.verbose = true; break;
+        case OPT_DATA:
+            if (*optarg == '\0')
+                ok = bad("--data", optarg, "an empty folder name");
+            else
+                o.data_dir = optarg;
+            break;
+        case OPT_FALLBACK_CAPTURE:
+            if (*optarg == '\0')
+                ok = bad("--capture-without-display", optarg, "an empty file name");
+            else
+                o.fallback_capture = optarg;
             break;
         default: // '?': getopt has said what was wrong
             ok = false;

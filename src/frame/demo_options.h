@@ -20,6 +20,11 @@ struct demo_options {
     double start = 0;              // --start SECONDS: where the show begins (>= 0)
     bool hash = false;             // --hash: print the frame hash at the end of the run
     std::string capture;           // --capture FILE: render into this video file (headless)
+    bool verbose = false;          // --verbose: the library's debug prints and log lines too
+    std::string data_dir;          // --data DIR: where the data set is; empty: looked up (data_dir.h)
+    // --capture-without-display FILE: where no display can be opened, render
+    // into FILE as --capture does instead of failing (make run).
+    std::string fallback_capture;
     // Read by the entry routine: the end of the show leaves the console open, so
     // parts three to six are seen. A run that starts past the end of the show
     // keeps it open whatever this says.
@@ -38,5 +43,7 @@ bool demo_parse_keys(const char* list, std::vector<scripted_key>& keys, std::str
 // Parses "SECONDS,..."; false on a bad entry, with the reason.
 bool demo_parse_times(const char* list, std::vector<double>& times, std::string& reason);
 
-// Code of the key a "next" script entry leaves pending: one the key drain ignores.
-constexpr int SCRIPT_NEXT_KEY = 'N';
+// Code of the key a "next" script entry leaves pending: one no keyboard gives
+// (the window's keys have codes below 0x200), so a scripted next keeps its own
+// rule in the part loop (part_loop.h).
+constexpr int SCRIPT_NEXT_KEY = 0x200;

@@ -2,8 +2,12 @@
 
 #include "platform/ptc.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -31,6 +35,23 @@ void script_deliver(frame_script& script, ptc::console& console, float t, bool a
         console.push_key(ptc::key{keys[next].code, false, false, false});
         ++next;
     }
+}
+
+bool script_dump_dir_ready(const std::string& dir, std::string& why)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        std::filesystem::create_directories(dir, ec);
+        if (ec) {
+            why = dir + ": cannot create the folder: " + ec.message();
+            return false;
+        }
+    }
+    if (access(dir.c_str(), W_OK | X_OK) != 0) {
+        why = dir + ": cannot write in the folder: " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 std::string script_dump_name(double seconds)

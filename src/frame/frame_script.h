@@ -39,5 +39,9 @@ void script_deliver(frame_script& script, ptc::console& console, float t, bool a
 // Writes the dumps that are due at time t; a file that cannot be written is
 // reported in one line and the run goes on.
 void script_dump(frame_script& script, const ptc::console& console, float t);
+// Makes the dump directory (and its parents) when missing and checks that files
+// can be made in it, before the run starts; false with the reason, e.g.
+// "shots: cannot create the folder: Permission denied".
+bool script_dump_dir_ready(const std::string& dir, std::string& why);
 // The file name of the dump at time seconds: "dump-%08.3f.png", e.g. dump-0012.500.png.
 std::string script_dump_name(double seconds);

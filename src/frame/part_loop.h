@@ -1,12 +1,14 @@
 // The frame skeleton every part loop shares, one pass = one frame:
-//   1. a key pending ends the part (the key stays pending); so does demo_time
-//      at or past the part's end time;
+//   1. a scripted next pending ends the part (it stays pending in a timed part),
+//      and so does a key that moves on (below), which is taken; so does
+//      demo_time at or past the part's end time;
 //   2. lock the surface: its pixels become screen's;
 //   3. the part's frame function draws into work at t = demo_time;
 //   4. gtex_present (screen, work);
 //   5. unlock, copy the surface to the console, update the console;
 //   6. timer_update;
-//   7. key drain: escape quits, space records a time mark, others are ignored;
+//   7. key drain: escape quits, space records a time mark, a key that moves on
+//      ends the part, others are read and ignored;
 //   8. again.
 #pragma once
 #include "frame/part.h"
@@ -31,6 +33,15 @@ enum class part_exit { next_part, quit };
 // Runs one part until it ends (next_part) or escape is read (quit).
 part_exit part_run(const part& p, part_state& state, frame_io& io);
 
-// Step 7 alone: reads every pending key; true when escape was among them
-// (the keys behind it stay queued).
-bool part_drain_keys(ptc::console& console);
+// What a key does in a part. Escape quits; space records a time mark and never
+// moves on; Page Down and N move on to the next part in every part; the
+// authoring keys (P, Left, Right, Page Up, Home, F1) belong to the authoring
+// controls and never move on; any other key moves on in a part that runs until
+// a key and is ignored in a timed part, so a stray key never cuts the show short.
+enum class key_action { quit, mark, next_part, authoring, ignore };
+key_action part_key_action(int code, bool until_key);
+
+// Step 7 alone: reads the pending keys up to the first that quits or moves on
+// (the keys behind it stay queued) and says which, or none of them.
+enum class drain_result { none, quit, next_part };
+drain_result part_drain_keys(ptc::console& console, bool until_key);

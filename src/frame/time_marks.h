@@ -13,5 +13,6 @@ void record_time_mark();
 //   "TIME: " then each mark as "%.2f, ", then "\n\n", "FPS: " and
 //   "%4.2f frames per second\n" with frame_count * 1000 over the clock ticks
 //   from clock_start to clock_end (the reading taken when escape was read).
-// A file that cannot be opened ends the process with status 1, without a message.
+// A file that cannot be written ends the process with status 1 and one line
+// "PROGRAM: PATH: cannot write the report: REASON" on standard error.
 void sync_write(const char* path, int64_t clock_end);

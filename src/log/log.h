@@ -34,3 +34,9 @@ void log_format(int level, bool critical, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
 const char* log_prefix(int level);
+
+// The text of the last critical message ("" when none since the last clear):
+// for a program's own error line when standard output, where the critical
+// lines go, is quiet (log/quiet.h).
+const char* log_last_critical();
+void log_clear_critical();

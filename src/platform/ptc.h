@@ -46,8 +46,16 @@ struct format {
 };
 
 // Key codes the demo looks at; other keys arrive with codes of their own.
+// Letters come as their upper-case character, other printable keys as their
+// character; keys without a character get codes above 0xFF (below).
 constexpr int KEY_ESCAPE = 27;
 constexpr int KEY_SPACE = 32;
+constexpr int KEY_F1 = 0x13A;
+constexpr int KEY_HOME = 0x14A;
+constexpr int KEY_PAGE_UP = 0x14B;
+constexpr int KEY_PAGE_DOWN = 0x14E;
+constexpr int KEY_RIGHT = 0x14F;
+constexpr int KEY_LEFT = 0x150;
 
 struct key {
     int code;
@@ -63,6 +71,18 @@ struct console_options {
 };
 void set_console_options(const console_options& options);
 const console_options& get_console_options();
+
+// No display: SDL quietly falls back to its invisible "offscreen" or "dummy"
+// video driver when no display answers. Such a driver counts as a display only
+// when the user asked for it by name (SDL_VIDEODRIVER, `asked`); a window on it
+// would be seen by nobody.
+bool video_driver_shows(const char* driver, const char* asked);
+// The video driver SDL chose at the last attempt to open a window ("" when
+// none could be started).
+const std::string& chosen_video_driver();
+// Whether a window can be opened here, without opening one; false with the
+// reason ("no display available (use --headless)").
+bool display_available(std::string& why);
 
 class console_backend;
 class surface;
@@ -88,6 +108,8 @@ public:
     void push_key(const ptc::key& k);
     // Takes the oldest pending key when it has this code; false (and nothing taken) otherwise.
     bool take_key(int code);
+    // The oldest pending key, left pending; false when none is (pumps first).
+    bool peek(ptc::key& k);
 
     int width() const;
     int height() const;

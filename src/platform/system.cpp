@@ -1,11 +1,10 @@
 #include "platform/system.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <thread>
 
 namespace {
@@ -16,8 +15,8 @@ constexpr int64_t VIRTUAL_TICKS_PER_FRAME = 1000;
 
 int64_t virtual_frequency = 0; // 0: real clock
 int64_t virtual_frame = 0;
-bool windowed = false;
-SDL_Window* message_window = nullptr;
+// What the message boxes are about, and the last subject a line was shown for.
+std::string message_subject, shown_subject;
 
 int64_t monotonic_ns()
 {
@@ -71,15 +70,25 @@ void Sleep(uint32_t milliseconds)
 
 int MessageBoxA(void*, const char* text, const char* caption, unsigned)
 {
+    // Every message box of the show is about a failure it survives (no sound
+    // device, a missing music file, the clip): one line, never a dialog that
+    // would stop the picture while the clock runs on.
     if (text == nullptr)
         text = "";
     if (caption == nullptr)
         caption = "Error";
-    if (windowed && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, message_window) == 0)
+    if (message_subject.empty()) {
+        std::fprintf(stderr, "%s: %s\n", caption, text);
         return 1;
-    std::fprintf(stderr, "%s: %s\n", caption, text);
+    }
+    if (message_subject != shown_subject) {
+        shown_subject = message_subject;
+        std::fprintf(stderr, "%s: %s: %s\n", caption, text, message_subject.c_str());
+    }
     return 1;
 }
+
+void system_set_message_subject(const std::string& subject) { message_subject = subject; }
 
 void system_set_virtual_fps(double fps)
 {
@@ -96,7 +105,3 @@ bool system_virtual_clock() { return virtual_frequency > 0; }
 void system_advance_frame() { ++virtual_frame; }
 
 int64_t system_virtual_frame() { return virtual_frame; }
-
-void system_set_windowed(bool on) { windowed = on; }
-
-void system_set_message_window(void* sdl_window) { message_window = static_cast<SDL_Window*>(sdl_window); }

@@ -10,6 +10,7 @@
 // over the frequency is frame / N exactly.
 #pragma once
 #include <cstdint>
+#include <string>
 
 bool QueryPerformanceCounter(int64_t* count);
 bool QueryPerformanceFrequency(int64_t* frequency);
@@ -22,16 +23,15 @@ void Sleep(uint32_t milliseconds);
 int64_t system_clock_ms();
 
 constexpr unsigned MB_OK = 0;
-// Shows a message box when a window system is up, else one line on standard error.
-// Never blocks a headless run. Returns 1 (the OK button).
+// One line "CAPTION: TEXT" on standard error; never a dialog, never blocks.
+// Returns 1 (the OK button).
 int MessageBoxA(void* owner, const char* text, const char* caption, unsigned type);
+// The file or device the next message boxes are about ("" for none). While it
+// is set, the line names it, "CAPTION: TEXT: SUBJECT", and only the first box
+// about one subject is shown: one failure, one line.
+void system_set_message_subject(const std::string& subject);
 
 void system_set_virtual_fps(double fps); // 0 (or any value that is not a positive finite rate) turns it off
 bool system_virtual_clock();
 void system_advance_frame();
 int64_t system_virtual_frame();
-// Lets the message box use a window (true once a window system is up).
-void system_set_windowed(bool windowed);
-// The window a message box belongs to (an SDL_Window*, or null), so that it is
-// not hidden behind a full-screen window.
-void system_set_message_window(void* sdl_window);

@@ -47,8 +47,9 @@ extern show_assets demo_assets;
 extern clip_clock demo_clip_clock;
 
 // Start-up loading in the show's fixed order, with the scene, renderer and clip at
-// their places; paths are relative to the working directory. Returns false with a
-// one-line reason naming the file when the show cannot start (a missing or bad file).
+// their places; files are read from the chosen data folder (frame/data_dir.h).
+// Returns false with a one-line reason naming the file when the show cannot
+// start (a missing or bad file).
 bool show_load(show_assets& s, std::string& error);
 
 // 3D start-up (render modes, the scene, the renderer), steps of show_load.

@@ -68,7 +68,9 @@ TEST_F(CaptureTest, TwoSecondsOfTheShowWithItsMusic)
 
 TEST_F(CaptureTest, SoundFollowsTheFrameRateAndStaysSilentWithoutMusic)
 {
-    // 25 fps: 1764 sample frames per frame; no music files: silence of the same length.
+    // 25 fps: 1764 sample frames per frame; no music files (a data folder of the
+    // test's own, so the project's is not found): silence of the same length.
+    fs::create_directories(dir / "data");
     run("--capture clip.avi --fps 25 --keys esc@1");
     ASSERT_EQ(status, 0) << err;
     media_probe p;

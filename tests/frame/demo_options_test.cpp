@@ -50,13 +50,17 @@ TEST(DemoOptionsTest, NoOptionsPlayTheShowAsIs)
     EXPECT_EQ(p.options.start, 0.0);
     EXPECT_FALSE(p.options.hash);
     EXPECT_FALSE(p.options.keep_console_after_show);
+    EXPECT_FALSE(p.options.verbose);
+    EXPECT_EQ(p.options.data_dir, "") << "looked up at start-up";
+    EXPECT_EQ(p.options.fallback_capture, "");
 }
 
 TEST(DemoOptionsTest, EveryOptionInBothForms)
 {
     const parsed p = parse({"--fullscreen", "--scale", "3", "--no-vsync", "--mute", "--headless", "--fps=29.97",
                             "--keys", "space@1,esc@4.5", "--keys=next@0", "--dump-at", "12.5,0",
-                            "--dump-dir=out", "--start=147.6", "--hash"});
+                            "--dump-dir=out", "--start=147.6", "--hash", "--verbose", "--data", "/srv/velmar",
+                            "--capture-without-display=show.mkv"});
     ASSERT_EQ(p.result, options_result::run) << p.err;
     const demo_options& o = p.options;
     EXPECT_TRUE(o.fullscreen);
@@ -77,6 +81,9 @@ TEST(DemoOptionsTest, EveryOptionInBothForms)
     EXPECT_EQ(o.dump_dir, "out");
     EXPECT_EQ(o.start, 147.6);
     EXPECT_TRUE(o.hash);
+    EXPECT_TRUE(o.verbose);
+    EXPECT_EQ(o.data_dir, "/srv/velmar");
+    EXPECT_EQ(o.fallback_capture, "show.mkv");
 }
 
 TEST(DemoOptionsTest, HelpAndVersionPrintAndStop)
@@ -85,6 +92,14 @@ TEST(DemoOptionsTest, HelpAndVersionPrintAndStop)
     EXPECT_EQ(help.result, options_result::exit_ok);
     EXPECT_NE(help.out.find("Usage: demo"), std::string::npos);
     EXPECT_NE(help.out.find("--dump-at"), std::string::npos);
+    // The keys as they work: the two that move on everywhere, the rest only after the show.
+    EXPECT_NE(help.out.find("Page Down or N moves on to the next part"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("after the show (parts three to six)\nany other key moves on too"), std::string::npos)
+        << help.out;
+    const parsed short_help = parse({"-h"});
+    EXPECT_EQ(short_help.result, options_result::exit_ok);
+    EXPECT_EQ(short_help.out, help.out);
+    EXPECT_EQ(short_help.err, "");
     const parsed version = parse({"--version"});
     EXPECT_EQ(version.result, options_result::exit_ok);
     EXPECT_EQ(version.out, std::string("demo (Velmar demosystem) ") + VELMAR_VERSION + "\n");
@@ -97,9 +112,10 @@ TEST(DemoOptionsTest, BadUsageTable)
         {"--fps", "60x"},     {"--fps", "inf"},   {"--scale", "0"},        {"--scale", "2.5"},
         {"--scale", "17"},    {"--keys", "esc"},  {"--keys", "tab@1"},     {"--keys", "esc@-1"},
         {"--keys", "esc@"},   {"--keys", ""},     {"--keys", "space@1,"},  {"--dump-at", "x"},
-        {"--dump-at", "-2"},  {"--dump-at", "1,,2"}, {"--dump-dir="},       {"extra"},
+        {"--dump-at", "-2"},  {"--dump-at", "1,,2"}, {"--dump-dir="},    {"extra"},
         {"-x"},               {"--headless=yes"}, {"--start"},          {"--start", "-0.5"},
-        {"--start", "1m"},    {"--start", "nan"}, {"--hash=1"},
+        {"--start", "1m"},    {"--start", "nan"}, {"--hash=1"},         {"--data="},
+        {"--data"},           {"--verbose=yes"},  {"--capture-without-display="},
     };
     for (const auto& c : cases) {
         std::vector<std::string> store{"demo"};
