@@ -1,0 +1,15 @@
+# Configures and builds the examples (SOURCE) in BUILD against the library
+# installed in PREFIX, through find_package(velmar), with the compiler CXX.
+cmake_policy(VERSION 3.20)
+set(args -S "${SOURCE}" -B "${BUILD}" "-DCMAKE_PREFIX_PATH=${PREFIX}" -DCMAKE_BUILD_TYPE=Release)
+if(CXX)
+  list(APPEND args "-DCMAKE_CXX_COMPILER=${CXX}")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" ${args} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "configuring the examples against ${PREFIX} failed")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BUILD}" -j 2 RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "building the examples against ${PREFIX} failed")
+endif()
