@@ -4,7 +4,7 @@
 # shows exactly the installed interface. A warning fails the target.
 find_program(VELMAR_DOXYGEN doxygen)
 velmar_public_headers(VELMAR_DOC_HEADERS)
-set(doc_inputs ${CMAKE_SOURCE_DIR}/docs/reference.md)
+set(doc_inputs ${CMAKE_SOURCE_DIR}/docs/reference.md ${CMAKE_SOURCE_DIR}/docs/modules.dox)
 foreach(h ${VELMAR_DOC_HEADERS})
   list(APPEND doc_inputs ${CMAKE_SOURCE_DIR}/src/${h})
 endforeach()

@@ -1,0 +1,35 @@
+# Input filter of the reference (Doxyfile): the headers are commented with plain
+# // lines, which Doxygen does not read. This turns them into its own forms as
+# the header is read, so the headers themselves stay as they are:
+#   the opening comment block  -> the file's description, in the module's group
+#                                 (the folder's name, defined in modules.dox)
+#   // on a line of its own    -> /// (documents what follows)
+#   code // comment            -> code ///< comment (documents that member)
+#   } // namespace ...         -> the comment dropped
+# Everything else is kept (the two lines of the file's commands shift the rest).
+BEGIN { opening = 1 }
+FNR == 1 {
+    n = split(FILENAME, parts, "/")
+    group = parts[n - 1]
+}
+{
+    line = $0
+    if (opening) {
+        if (line ~ /^\/\//) {
+            sub(/^\/\/+/, "///", line)
+            if (FNR == 1)
+                line = "/// \\file\n/// \\ingroup " group "\n" line
+            print line
+            next
+        }
+        opening = 0
+    }
+    if (line ~ /^[ \t]*\/\//) {
+        sub(/\/\/+/, "///", line)
+    } else if (line ~ /^[ \t]*}[ \t;]*\/\//) {
+        sub(/[ \t]*\/\/.*$/, "", line)
+    } else if (line ~ /[;,{][ \t]*\/\/[^\/]/ && line !~ /"[^"]*\/\/[^"]*"/) {
+        sub(/\/\/[ ]?/, "///< ", line)
+    }
+    print line
+}
