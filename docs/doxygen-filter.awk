@@ -7,6 +7,15 @@
 #   code // comment            -> code ///< comment (documents that member)
 #   } // namespace ...         -> the comment dropped
 # Everything else is kept (the two lines of the file's commands shift the rest).
+# In the comment text, "--" is kept as two dashes (Markdown would make a dash of it).
+function dashes(text,    at, rest) {
+    at = index(text, "//")
+    if (at == 0)
+        return text
+    rest = substr(text, at)
+    gsub(/--/, "\\--", rest)
+    return substr(text, 1, at - 1) rest
+}
 BEGIN { opening = 1 }
 FNR == 1 {
     n = split(FILENAME, parts, "/")
@@ -17,6 +26,7 @@ FNR == 1 {
     if (opening) {
         if (line ~ /^\/\//) {
             sub(/^\/\/+/, "///", line)
+            line = dashes(line)
             if (FNR == 1)
                 line = "/// \\file\n/// \\ingroup " group "\n" line
             print line
@@ -26,10 +36,12 @@ FNR == 1 {
     }
     if (line ~ /^[ \t]*\/\//) {
         sub(/\/\/+/, "///", line)
+        line = dashes(line)
     } else if (line ~ /^[ \t]*}[ \t;]*\/\//) {
         sub(/[ \t]*\/\/.*$/, "", line)
     } else if (line ~ /[;,{][ \t]*\/\/[^\/]/ && line !~ /"[^"]*\/\/[^"]*"/) {
         sub(/\/\/[ ]?/, "///< ", line)
+        line = dashes(line)
     }
     print line
 }

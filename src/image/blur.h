@@ -20,4 +20,5 @@ void gtex_blur_shifted(gtex dst, gtex src, int dx, int dy, int radius);
 // forms keep a running sum and equal these bit for bit; they fall back to these when
 // the two images share pixels (where later windows read earlier results).
 void gtex_blur_horizontal_reference(gtex dst, gtex src, int radius);
+// The reference of gtex_blur_shifted.
 void gtex_blur_shifted_reference(gtex dst, gtex src, int dx, int dy, int radius);

@@ -8,6 +8,8 @@
 // the chunk holds, indices out of range, names without a terminator, records that
 // arrive before the thing they belong to) drops that piece with a warning line on
 // standard error and the load goes on.
+// Programs load through sceneload_file or sceneload_archive (below), which pick this
+// loader by the extension, then prepare the scene for drawing (vescene.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -49,9 +51,12 @@ public:
     char source_name[256];      // the path, or "memory image"
     uint8_t capped;             // kinds of record that reached MAX_RECORDS (one warning each)
 
+    // A loader with no source.
     sceneloader_3ds();
+    // Closes a file left open.
     virtual ~sceneloader_3ds();
 
+    // Loads the file into scene; false when it cannot be read or its chunk structure is damaged (said in one line).
     virtual bool load_file(vescene* scene, const char* path);
     // Kept for the interface's shape; loads nothing.
     virtual bool load_member(vescene* scene, const char* archive, const char* member);
@@ -60,6 +65,7 @@ public:
 
     // Name of a chunk id for the log lines, "CHUNK3DS_..."; null for ids outside the table.
     static const char* chunk_name(uint16_t id);
+    // Entries of the chunk-name table.
     static int chunk_name_count();
 
 private:

@@ -11,10 +11,13 @@
 #pragma once
 #include <cstdint>
 
+// The high-resolution counter (ticks of QueryPerformanceFrequency); always true.
 bool QueryPerformanceCounter(int64_t* count);
+// Counter ticks per second; always true.
 bool QueryPerformanceFrequency(int64_t* frequency);
 // Milliseconds on the monotonic clock, as an unsigned 32-bit count that wraps after about 49.7 days.
 uint32_t GetTickCount();
+// Sleeps that many milliseconds (returns at once on the virtual clock).
 void Sleep(uint32_t milliseconds);
 
 // The C runtime clock() as the demo was written against it: wall-clock
@@ -27,8 +30,11 @@ constexpr unsigned MB_OK = 0;
 int MessageBoxA(void* owner, const char* text, const char* caption, unsigned type);
 
 void system_set_virtual_fps(double fps); // 0 (or any value that is not a positive finite rate) turns it off
+// True while the virtual clock runs.
 bool system_virtual_clock();
+// Moves the virtual clock on by one frame (1/fps s); nothing on the real clock.
 void system_advance_frame();
+// Frames the virtual clock has advanced.
 int64_t system_virtual_frame();
 // Lets the message box use a window (true once a window system is up).
 void system_set_windowed(bool windowed);
