@@ -19,6 +19,7 @@
 #include <velmar/platform/system.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
 
@@ -106,7 +107,7 @@ int main(int argc, char** argv)
             mat4_identity(object.vertex_matrix);
             mat4_identity(object.normal_matrix);
             object_rotate_matrices(object, t * 0.7f, t, t * 0.3f);
-            mat4_translate(object.vertex_matrix, 0, 0, -420); // in front of the eye: depths are negative
+            mat4_translate(object.vertex_matrix, 0, 0, -260); // in front of the eye: depths are negative
             object_transform(object);
             if (drawer == 5)
                 object_sort_points(object); // the sprites go per vertex
@@ -129,6 +130,8 @@ int main(int argc, char** argv)
             if (quit)
                 break;
         }
+        for (gtex* img : {&work, &texture, &sprite})
+            gtex_release(*img);
         console.close();
     } catch (const ptc::DynamicError& e) {
         ptc::report(e.error_object());

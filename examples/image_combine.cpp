@@ -16,6 +16,7 @@
 #include <velmar/platform/ptc.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -86,6 +87,8 @@ int main(int argc, char** argv)
     place(sheet, soft, 1);
     place(sheet, faded, 2);
     place(sheet, mixed, 3);
+    for (gtex* img : {&picture, &frame, &glow, &soft, &gradient, &vignette, &faded, &light, &noise, &mixed})
+        gtex_release(*img);
     try {
         ptc::write_png(argv[2], sheet.data(), 2 * FRAME_WIDTH, 2 * FRAME_HEIGHT);
     } catch (const ptc::DynamicError& e) {

@@ -77,12 +77,14 @@ int main(int argc, char** argv)
     zbuffer_clear();
     scene.animate();
     scene.render(frame.pixels);
+    int status = 0;
     try {
         ptc::write_png(png, frame.pixels, frame.width, frame.height);
+        std::printf("wrote %s\n", png);
     } catch (const ptc::DynamicError& e) {
         ptc::report(e.error_object());
-        return 1;
+        status = 1;
     }
-    std::printf("wrote %s\n", png);
-    return 0;
+    gtex_release(frame);
+    return status;
 }

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -122,6 +123,8 @@ int main(int argc, char** argv)
         }
         std::printf("%d frames, %.2f s\n", static_cast<int>(frame_count), static_cast<double>(demo_time));
         music_free(music);
+        for (gtex* img : {&work, &tunnel, &texture})
+            gtex_release(*img);
         console.close();
     } catch (const ptc::DynamicError& e) {
         ptc::report(e.error_object());

@@ -147,6 +147,7 @@ int main(int argc, char** argv)
             surface.copy(console);
             console.update();
         }
+        gtex_release(work);
         console.close();
     } catch (const ptc::DynamicError& e) {
         ptc::report(e.error_object());
