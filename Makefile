@@ -48,7 +48,7 @@ clean:
 PREFIX ?= /usr/local
 .PHONY: install examples docs
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix $(abspath $(PREFIX))
 
 # The examples, built against a temporary install of the library in $(BUILD)/examples-install.
 examples: build
