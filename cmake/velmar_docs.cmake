@@ -31,13 +31,3 @@ else()
     COMMAND ${CMAKE_COMMAND} -E false)
 endif()
 
-# The reference must render without a warning: `make test` renders it once into
-# build/docs-test (a header comment Doxygen cannot read fails this test).
-if(VELMAR_DOXYGEN AND VELMAR_TESTS)
-  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/Doxyfile.test CONTENT
-"@INCLUDE = ${CMAKE_BINARY_DIR}/Doxyfile.velmar
-OUTPUT_DIRECTORY = ${CMAKE_BINARY_DIR}/docs-test
-")
-  add_test(NAME reference_docs COMMAND ${VELMAR_DOXYGEN} ${CMAKE_BINARY_DIR}/Doxyfile.test
-           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-endif()

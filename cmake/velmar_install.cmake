@@ -42,3 +42,9 @@ install(CODE "
   set(VELMAR_DATA_STAGE \"${CMAKE_BINARY_DIR}/velmar-share\")
   include(\"${CMAKE_CURRENT_LIST_DIR}/velmar_install_data.cmake\")
 " COMPONENT data)
+
+include(${CMAKE_CURRENT_LIST_DIR}/velmar_docs.cmake)
+# The tests of the installed interface and of the reference come once the whole
+# tree is read (the test switch, enable_testing and every target are known then).
+set(VELMAR_INSTALL_TESTS ${CMAKE_CURRENT_LIST_DIR}/velmar_install_tests.cmake)
+cmake_language(DEFER CALL include ${VELMAR_INSTALL_TESTS})

@@ -1,6 +1,11 @@
 # Tests of the installed interface: the tree is installed into build/install-test,
 # every installed header must compile alone, the examples are built against the
-# install (find_package and pkg-config) and each is run briefly, headless.
+# install (find_package and pkg-config) and each is run briefly, headless; and
+# the reference must render without a warning. Read at the end of the top-level
+# CMakeLists.txt (velmar_install.cmake defers it there).
+if(NOT VELMAR_TESTS)
+  return()
+endif()
 set(VELMAR_TEST_PREFIX ${CMAKE_BINARY_DIR}/install-test)
 set(VELMAR_EXAMPLES_BUILD ${CMAKE_BINARY_DIR}/examples-test)
 set(VELMAR_TEST_DATA ${VELMAR_TEST_PREFIX}/share/velmar/data)
@@ -34,9 +39,20 @@ foreach(cxx ${header_compilers})
   endif()
 endforeach()
 
+# Flags the whole tree is compiled and linked with (CMAKE_CXX_FLAGS and the
+# top directory's options: a checked build's sanitizers, say) reach the
+# libvelmar.a that is installed, so the examples are built with them too.
+get_directory_property(tree_compile_options DIRECTORY ${CMAKE_SOURCE_DIR} COMPILE_OPTIONS)
+get_directory_property(tree_link_options DIRECTORY ${CMAKE_SOURCE_DIR} LINK_OPTIONS)
+list(JOIN tree_compile_options " " tree_cxxflags)
+list(JOIN tree_link_options " " tree_ldflags)
+string(STRIP "${CMAKE_CXX_FLAGS} ${tree_cxxflags}" tree_cxxflags)
+string(STRIP "${CMAKE_EXE_LINKER_FLAGS} ${tree_ldflags}" tree_ldflags)
+
 add_test(NAME examples_build
   COMMAND ${CMAKE_COMMAND} -DPREFIX=${VELMAR_TEST_PREFIX} -DBUILD=${VELMAR_EXAMPLES_BUILD}
           -DSOURCE=${CMAKE_SOURCE_DIR}/examples -DCXX=${CMAKE_CXX_COMPILER}
+          "-DCXXFLAGS=${tree_cxxflags}" "-DLDFLAGS=${tree_ldflags}"
           -P ${VELMAR_SCRIPTS}/velmar_build_examples.cmake)
 set_tests_properties(examples_build PROPERTIES
   FIXTURES_REQUIRED velmar_installed FIXTURES_SETUP velmar_examples)
@@ -45,6 +61,7 @@ add_test(NAME examples_pkgconfig
   COMMAND ${CMAKE_COMMAND} -DPREFIX=${VELMAR_TEST_PREFIX} -DCXX=${CMAKE_CXX_COMPILER}
           -DSOURCE=${CMAKE_SOURCE_DIR}/examples/image_combine.cpp
           -DOUTPUT=${CMAKE_BINARY_DIR}/pkgconfig-test/image_combine
+          "-DCXXFLAGS=${tree_cxxflags}" "-DLDFLAGS=${tree_ldflags}"
           -P ${VELMAR_SCRIPTS}/velmar_pkgconfig_example.cmake)
 set_tests_properties(examples_pkgconfig PROPERTIES FIXTURES_REQUIRED velmar_installed)
 
@@ -72,3 +89,14 @@ add_test(NAME example_pack_archive
 set_tests_properties(example_pack_archive PROPERTIES
   FIXTURES_REQUIRED velmar_examples FIXTURES_SETUP velmar_pack_archive)
 set_tests_properties(example_pack_scene PROPERTIES FIXTURES_REQUIRED "velmar_examples;velmar_pack_archive")
+
+# The reference must render without a warning: `make test` renders it once into
+# build/docs-test (a header comment Doxygen cannot read fails this test).
+if(VELMAR_DOXYGEN)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/Doxyfile.test CONTENT
+"@INCLUDE = ${CMAKE_BINARY_DIR}/Doxyfile.velmar
+OUTPUT_DIRECTORY = ${CMAKE_BINARY_DIR}/docs-test
+")
+  add_test(NAME reference_docs COMMAND ${VELMAR_DOXYGEN} ${CMAKE_BINARY_DIR}/Doxyfile.test
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+endif()
