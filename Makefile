@@ -36,13 +36,6 @@ test: build data
 bench: build
 	@for b in $(BIN)/bench_*; do echo "== $$b"; $$b || exit 1; done
 
-# The whole show rendered headless at 60 fps into a video file with its music.
-capture: build data
-	$(BIN)/demo --capture $(BUILD)/capture.mkv
-
-clean:
-	rm -rf $(BUILD)
-
 # The library for programs outside this tree (docs/library.md): headers, libvelmar.a,
 # velmar.pc, the CMake package, demo, demotool and the data set under PREFIX.
 PREFIX ?= /usr/local
@@ -61,3 +54,10 @@ examples: build
 # The reference of the public headers, rendered by Doxygen into $(BUILD)/docs/html.
 docs: deps configure
 	cmake --build $(BUILD) --target docs
+
+# The whole show rendered headless at 60 fps into a video file with its music.
+capture: build data
+	$(BIN)/demo --capture $(BUILD)/capture.mkv
+
+clean:
+	rm -rf $(BUILD)

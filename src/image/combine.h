@@ -2,8 +2,6 @@
 // Pixels are 0xAARRGGBB; "per channel" means the three colour bytes, each 0..255.
 // Every operation walks the smaller of the two images' counts (with images of one
 // size, the destination's count); the source is read at the same index.
-// The plain names are the fast forms, for programs; the _scalar references and the
-// instruction-set switches are for tests and benchmarks.
 #pragma once
 #include "image/gtex.h"
 

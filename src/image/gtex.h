@@ -36,20 +36,16 @@ constexpr int SURFACE_FRAME_OFFSET = 48 * 512; // first pixel of row 48
 // Fills the row tables and makes gtex_scratch; once, before any operation that addresses rows.
 void gtex_init_tables();
 
-// A new width x height image filled with colour (release with gtex_release); ends the process when memory runs out.
 gtex gtex_create(int width, int height, uint32_t colour);
 // Frees the pixels of an image made by gtex_create and zeroes the record.
 void gtex_release(gtex& img);
 
 // Every pixel of dst becomes colour.
 void gtex_fill(gtex dst, uint32_t colour);
-// src.count pixels of src into dst (dst must hold as many).
 void gtex_copy(gtex dst, gtex src);
-// src.count pixels into dst, skipping source pixels that are exactly 0 (the colour key).
 void gtex_copy_keyed(gtex dst, gtex src);
 // The top bytes of src into dst (through alias), dst.count pixels; dst's colour bytes stay.
 void gtex_copy_alpha(gtex dst, gtex src);
-// n pixels from a plain pixel array into dst; nothing for n <= 0.
 void gtex_copy_from(gtex dst, const uint32_t* src, int n);
 
 // Upside down in place through gtex_scratch; images larger than the scratch

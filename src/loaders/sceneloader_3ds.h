@@ -8,8 +8,6 @@
 // the chunk holds, indices out of range, names without a terminator, records that
 // arrive before the thing they belong to) drops that piece with a warning line on
 // standard error and the load goes on.
-// Programs load through sceneload_file or sceneload_archive (below), which pick this
-// loader by the extension, then prepare the scene for drawing (vescene.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>

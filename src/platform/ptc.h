@@ -127,7 +127,6 @@ public:
     void* lock();
     // Ends the lock (raises when not locked); copy needs an unlocked surface.
     void unlock();
-    // Copies the pixels into the console's image (shown at its next update).
     void copy(console& target) const;
     // Width in pixels.
     int width() const { return width_; }

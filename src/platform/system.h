@@ -34,7 +34,6 @@ void system_set_virtual_fps(double fps); // 0 (or any value that is not a positi
 bool system_virtual_clock();
 // Moves the virtual clock on by one frame (1/fps s); nothing on the real clock.
 void system_advance_frame();
-// Frames the virtual clock has advanced.
 int64_t system_virtual_frame();
 // Lets the message box use a window (true once a window system is up).
 void system_set_windowed(bool windowed);

@@ -5,8 +5,6 @@
 // depth buffer. Texels wrap in a 256 x 256 window; a smaller texture is wrapped
 // to its own size (rows to the largest power of two not above its height), so
 // reads stay inside it; a 256 x 256 texture tiles exactly.
-// The render modes (modes.h) call them; they can also be called directly with screen
-// vertices.
 #pragma once
 #include <cstdint>
 

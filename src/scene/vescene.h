@@ -57,7 +57,6 @@ public:
 
     // Appends an empty mesh with the scene's render mode; returns its id (0 for the first).
     unsigned short add_mesh(const char* name);
-    // Appends a camera (position, target, bank in degrees, lens in mm) on the scene's viewport; returns its index.
     unsigned short add_camera(const char* name, float px, float py, float pz,
                               float tx, float ty, float tz, float bank, float lens);
     // Appends a light at (x, y, z); returns its index.
