@@ -20,22 +20,6 @@ configure: $(BUILD)/CMakeCache.txt
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The show's files are generated, never committed: `data/` is (re)made when it
-# is missing or older than the generator.
-data: build
-	@if [ ! -d data ] || [ $(BIN)/demotool -nt data ]; then \
-		rm -rf data.new && $(BIN)/demotool mkdata data.new && rm -rf data && mv data.new data; \
-	fi
-
-run: build data
-	$(BIN)/demo
-
-test: build data
-	cd $(BUILD) && ctest --output-on-failure -j $(CTEST_JOBS)
-
-bench: build
-	@for b in $(BIN)/bench_*; do echo "== $$b"; $$b || exit 1; done
-
 # The library for programs outside this tree (docs/library.md): headers, libvelmar.a,
 # velmar.pc, the CMake package, demo, demotool and the data set under PREFIX.
 PREFIX ?= /usr/local
@@ -54,6 +38,22 @@ examples: build
 # The reference of the public headers, rendered by Doxygen into $(BUILD)/docs/html.
 docs: deps configure
 	cmake --build $(BUILD) --target docs
+
+# The show's files are generated, never committed: `data/` is (re)made when it
+# is missing or older than the generator.
+data: build
+	@if [ ! -d data ] || [ $(BIN)/demotool -nt data ]; then \
+		rm -rf data.new && $(BIN)/demotool mkdata data.new && rm -rf data && mv data.new data; \
+	fi
+
+run: build data
+	$(BIN)/demo
+
+test: build data
+	cd $(BUILD) && ctest --output-on-failure -j $(CTEST_JOBS)
+
+bench: build
+	@for b in $(BIN)/bench_*; do echo "== $$b"; $$b || exit 1; done
 
 # The whole show rendered headless at 60 fps into a video file with its music.
 capture: build data
