@@ -48,8 +48,16 @@ struct format {
 };
 
 // Key codes the demo looks at; other keys arrive with codes of their own.
+// Letters come as their upper-case character, other printable keys as their
+// character; keys without a character get codes above 0xFF (below).
 constexpr int KEY_ESCAPE = 27;
 constexpr int KEY_SPACE = 32;
+constexpr int KEY_F1 = 0x13A;
+constexpr int KEY_HOME = 0x14A;
+constexpr int KEY_PAGE_UP = 0x14B;
+constexpr int KEY_PAGE_DOWN = 0x14E;
+constexpr int KEY_RIGHT = 0x14F;
+constexpr int KEY_LEFT = 0x150;
 
 struct key {
     int code;

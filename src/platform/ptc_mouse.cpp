@@ -4,10 +4,6 @@
 
 namespace ptc {
 
-// The SDL backend hands other keys out as 0x100 + the low byte of their key symbol.
-static_assert(KEY_RIGHT == 0x100 + (SDLK_RIGHT & 0xFF) && KEY_LEFT == 0x100 + (SDLK_LEFT & 0xFF) &&
-              KEY_DOWN == 0x100 + (SDLK_DOWN & 0xFF) && KEY_UP == 0x100 + (SDLK_UP & 0xFF));
-
 bool mouse_console_point(const viewport& v, int width, int height, int px, int py, int* x, int* y)
 {
     // The backend shows the viewport's part of a 512 x 384 canvas, and a console

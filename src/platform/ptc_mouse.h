@@ -1,18 +1,12 @@
-// The pointer over a console, and the arrow keys: input for viewers and tools
-// built on the library (the show itself reads only keys). The console's event
-// pump (console::key) keeps the pointer up to date, so a program reads it once
-// per frame after its key handling.
+// The pointer over a console: input for viewers and tools built on the library
+// (the show itself reads only keys, ptc.h). The console's event pump
+// (console::key) keeps the pointer up to date, so a program reads it once per
+// frame after its key handling.
 #pragma once
 #include "platform/ptc.h"
 #include "platform/viewport.h"
 
 namespace ptc {
-
-// Console key codes of the arrow keys.
-constexpr int KEY_RIGHT = 0x14F;
-constexpr int KEY_LEFT = 0x150;
-constexpr int KEY_DOWN = 0x151;
-constexpr int KEY_UP = 0x152;
 
 struct mouse_state {
     int x, y;    // console pixel under the pointer, inside the console
