@@ -12,6 +12,7 @@
 
 #include "command.h"
 #include "image/gtex.h"
+#include "loaders/sceneloader_3ds.h"
 #include "render/clip.h"
 #include "render/context.h"
 #include "render/modes.h"
@@ -116,8 +117,11 @@ int run(int argc, char** argv)
     renderer_setup();
     vescene scene;
     if (!vescene_startup_load(&scene, path)) {
+        // A name no loader takes has had its one line from the registry; a loader's
+        // own failure gets this line naming the file as well.
         std::fflush(stdout);
-        std::fprintf(stderr, "demotool scene: %s: the scene did not load\n", path);
+        if (sceneload_handles(path))
+            std::fprintf(stderr, "demotool scene: %s: the scene did not load\n", path);
         return EXIT_BAD_INPUT;
     }
     if (!vescene_startup_prepare(&scene, scene.camera_count > 0 ? camera : -1)) {

@@ -1,205 +1,297 @@
-// The triangle table from the cube's topology.
-//
-// For a mask, the surface meets each cube face along segments between the face's
-// crossed edges (those whose two corners lie on different sides). A face with two
-// crossed edges has one segment. A face with four (inside corners diagonally
-// opposite) is cut so that each inside corner is cut off on its own: the inside
-// corners are never joined across a face diagonal. The rule depends only on the
-// face's four corners, so neighbouring cubes agree on every shared face and the
-// surface closes. With this rule the table holds 820 triangles (2 rows with none,
-// 16 with one, 50 with two, 80 with three, 76 with four, 32 with five).
-//
-// Each segment is directed so that the polygon it bounds, read counter-clockwise,
-// faces from the inside corners towards the outside ones; the directed segments
-// chain into closed loops, one per sheet of surface in the cube, and each loop is
-// fanned from its lowest-numbered edge that makes no triangle lying in a cube face. A triangle (apex, p, q) is stored as
-// (q, apex, p), the same triangle with the same winding.
+// The triangle table: the published rows as printed, turned into this cube's edge
+// numbering once, at compile time (see iso_tables.h).
 #include "effects/iso_tables.h"
-
-#include <algorithm>
 
 namespace {
 
-struct vec {
-    float x, y, z;
+// The published table in its own edge numbering, each row ended by -1.
+constexpr int8_t published_rows[256][ISO_ROW_ENTRIES] = {
+    {-1},                                                   // 0
+    {0, 8, 3, -1},                                          // 1
+    {0, 1, 9, -1},                                          // 2
+    {1, 8, 3, 9, 8, 1, -1},                                 // 3
+    {1, 2, 10, -1},                                         // 4
+    {0, 8, 3, 1, 2, 10, -1},                                // 5
+    {9, 2, 10, 0, 2, 9, -1},                                // 6
+    {2, 8, 3, 2, 10, 8, 10, 9, 8, -1},                      // 7
+    {3, 11, 2, -1},                                         // 8
+    {0, 11, 2, 8, 11, 0, -1},                               // 9
+    {1, 9, 0, 2, 3, 11, -1},                                // 10
+    {1, 11, 2, 1, 9, 11, 9, 8, 11, -1},                     // 11
+    {3, 10, 1, 11, 10, 3, -1},                              // 12
+    {0, 10, 1, 0, 8, 10, 8, 11, 10, -1},                    // 13
+    {3, 9, 0, 3, 11, 9, 11, 10, 9, -1},                     // 14
+    {9, 8, 10, 10, 8, 11, -1},                              // 15
+    {4, 7, 8, -1},                                          // 16
+    {4, 3, 0, 7, 3, 4, -1},                                 // 17
+    {0, 1, 9, 8, 4, 7, -1},                                 // 18
+    {4, 1, 9, 4, 7, 1, 7, 3, 1, -1},                        // 19
+    {1, 2, 10, 8, 4, 7, -1},                                // 20
+    {3, 4, 7, 3, 0, 4, 1, 2, 10, -1},                       // 21
+    {9, 2, 10, 9, 0, 2, 8, 4, 7, -1},                       // 22
+    {2, 10, 9, 2, 9, 7, 2, 7, 3, 7, 9, 4, -1},              // 23
+    {8, 4, 7, 3, 11, 2, -1},                                // 24
+    {11, 4, 7, 11, 2, 4, 2, 0, 4, -1},                      // 25
+    {9, 0, 1, 8, 4, 7, 2, 3, 11, -1},                       // 26
+    {4, 7, 11, 9, 4, 11, 9, 11, 2, 9, 2, 1, -1},            // 27
+    {3, 10, 1, 3, 11, 10, 7, 8, 4, -1},                     // 28
+    {1, 11, 10, 1, 4, 11, 1, 0, 4, 7, 11, 4, -1},           // 29
+    {4, 7, 8, 9, 0, 11, 9, 11, 10, 11, 0, 3, -1},           // 30
+    {4, 7, 11, 4, 11, 9, 9, 11, 10, -1},                    // 31
+    {9, 5, 4, -1},                                          // 32
+    {9, 5, 4, 0, 8, 3, -1},                                 // 33
+    {0, 5, 4, 1, 5, 0, -1},                                 // 34
+    {8, 5, 4, 8, 3, 5, 3, 1, 5, -1},                        // 35
+    {1, 2, 10, 9, 5, 4, -1},                                // 36
+    {3, 0, 8, 1, 2, 10, 4, 9, 5, -1},                       // 37
+    {5, 2, 10, 5, 4, 2, 4, 0, 2, -1},                       // 38
+    {2, 10, 5, 3, 2, 5, 3, 5, 4, 3, 4, 8, -1},              // 39
+    {9, 5, 4, 2, 3, 11, -1},                                // 40
+    {0, 11, 2, 0, 8, 11, 4, 9, 5, -1},                      // 41
+    {0, 5, 4, 0, 1, 5, 2, 3, 11, -1},                       // 42
+    {2, 1, 5, 2, 5, 8, 2, 8, 11, 4, 8, 5, -1},              // 43
+    {10, 3, 11, 10, 1, 3, 9, 5, 4, -1},                     // 44
+    {4, 9, 5, 0, 8, 1, 8, 10, 1, 8, 11, 10, -1},            // 45
+    {5, 4, 0, 5, 0, 11, 5, 11, 10, 11, 0, 3, -1},           // 46
+    {5, 4, 8, 5, 8, 10, 10, 8, 11, -1},                     // 47
+    {9, 7, 8, 5, 7, 9, -1},                                 // 48
+    {9, 3, 0, 9, 5, 3, 5, 7, 3, -1},                        // 49
+    {0, 7, 8, 0, 1, 7, 1, 5, 7, -1},                        // 50
+    {1, 5, 3, 3, 5, 7, -1},                                 // 51
+    {9, 7, 8, 9, 5, 7, 10, 1, 2, -1},                       // 52
+    {10, 1, 2, 9, 5, 0, 5, 3, 0, 5, 7, 3, -1},              // 53
+    {8, 0, 2, 8, 2, 5, 8, 5, 7, 10, 5, 2, -1},              // 54
+    {2, 10, 5, 2, 5, 3, 3, 5, 7, -1},                       // 55
+    {7, 9, 5, 7, 8, 9, 3, 11, 2, -1},                       // 56
+    {9, 5, 7, 9, 7, 2, 9, 2, 0, 2, 7, 11, -1},              // 57
+    {2, 3, 11, 0, 1, 8, 1, 7, 8, 1, 5, 7, -1},              // 58
+    {11, 2, 1, 11, 1, 7, 7, 1, 5, -1},                      // 59
+    {9, 5, 8, 8, 5, 7, 10, 1, 3, 10, 3, 11, -1},            // 60
+    {5, 7, 0, 5, 0, 9, 7, 11, 0, 1, 0, 10, 11, 10, 0, -1},  // 61
+    {11, 10, 0, 11, 0, 3, 10, 5, 0, 8, 0, 7, 5, 7, 0, -1},  // 62
+    {11, 10, 5, 7, 11, 5, -1},                              // 63
+    {10, 6, 5, -1},                                         // 64
+    {0, 8, 3, 5, 10, 6, -1},                                // 65
+    {9, 0, 1, 5, 10, 6, -1},                                // 66
+    {1, 8, 3, 1, 9, 8, 5, 10, 6, -1},                       // 67
+    {1, 6, 5, 2, 6, 1, -1},                                 // 68
+    {1, 6, 5, 1, 2, 6, 3, 0, 8, -1},                        // 69
+    {9, 6, 5, 9, 0, 6, 0, 2, 6, -1},                        // 70
+    {5, 9, 8, 5, 8, 2, 5, 2, 6, 3, 2, 8, -1},               // 71
+    {2, 3, 11, 10, 6, 5, -1},                               // 72
+    {11, 0, 8, 11, 2, 0, 10, 6, 5, -1},                     // 73
+    {0, 1, 9, 2, 3, 11, 5, 10, 6, -1},                      // 74
+    {5, 10, 6, 1, 9, 2, 9, 11, 2, 9, 8, 11, -1},            // 75
+    {6, 3, 11, 6, 5, 3, 5, 1, 3, -1},                       // 76
+    {0, 8, 11, 0, 11, 5, 0, 5, 1, 5, 11, 6, -1},            // 77
+    {3, 11, 6, 0, 3, 6, 0, 6, 5, 0, 5, 9, -1},              // 78
+    {6, 5, 9, 6, 9, 11, 11, 9, 8, -1},                      // 79
+    {5, 10, 6, 4, 7, 8, -1},                                // 80
+    {4, 3, 0, 4, 7, 3, 6, 5, 10, -1},                       // 81
+    {1, 9, 0, 5, 10, 6, 8, 4, 7, -1},                       // 82
+    {10, 6, 5, 1, 9, 7, 1, 7, 3, 7, 9, 4, -1},              // 83
+    {6, 1, 2, 6, 5, 1, 4, 7, 8, -1},                        // 84
+    {1, 2, 5, 5, 2, 6, 3, 0, 4, 3, 4, 7, -1},               // 85
+    {8, 4, 7, 9, 0, 5, 0, 6, 5, 0, 2, 6, -1},               // 86
+    {7, 3, 9, 7, 9, 4, 3, 2, 9, 5, 9, 6, 2, 6, 9, -1},      // 87
+    {3, 11, 2, 7, 8, 4, 10, 6, 5, -1},                      // 88
+    {5, 10, 6, 4, 7, 2, 4, 2, 0, 2, 7, 11, -1},             // 89
+    {0, 1, 9, 4, 7, 8, 2, 3, 11, 5, 10, 6, -1},             // 90
+    {9, 2, 1, 9, 11, 2, 9, 4, 11, 7, 11, 4, 5, 10, 6, -1},  // 91
+    {8, 4, 7, 3, 11, 5, 3, 5, 1, 5, 11, 6, -1},             // 92
+    {5, 1, 11, 5, 11, 6, 1, 0, 11, 7, 11, 4, 0, 4, 11, -1}, // 93
+    {0, 5, 9, 0, 6, 5, 0, 3, 6, 11, 6, 3, 8, 4, 7, -1},     // 94
+    {6, 5, 9, 6, 9, 11, 4, 7, 9, 7, 11, 9, -1},             // 95
+    {10, 4, 9, 6, 4, 10, -1},                               // 96
+    {4, 10, 6, 4, 9, 10, 0, 8, 3, -1},                      // 97
+    {10, 0, 1, 10, 6, 0, 6, 4, 0, -1},                      // 98
+    {8, 3, 1, 8, 1, 6, 8, 6, 4, 6, 1, 10, -1},              // 99
+    {1, 4, 9, 1, 2, 4, 2, 6, 4, -1},                        // 100
+    {3, 0, 8, 1, 2, 9, 2, 4, 9, 2, 6, 4, -1},               // 101
+    {0, 2, 4, 4, 2, 6, -1},                                 // 102
+    {8, 3, 2, 8, 2, 4, 4, 2, 6, -1},                        // 103
+    {10, 4, 9, 10, 6, 4, 11, 2, 3, -1},                     // 104
+    {0, 8, 2, 2, 8, 11, 4, 9, 10, 4, 10, 6, -1},            // 105
+    {3, 11, 2, 0, 1, 6, 0, 6, 4, 6, 1, 10, -1},             // 106
+    {6, 4, 1, 6, 1, 10, 4, 8, 1, 2, 1, 11, 8, 11, 1, -1},   // 107
+    {9, 6, 4, 9, 3, 6, 9, 1, 3, 11, 6, 3, -1},              // 108
+    {8, 11, 1, 8, 1, 0, 11, 6, 1, 9, 1, 4, 6, 4, 1, -1},    // 109
+    {3, 11, 6, 3, 6, 0, 0, 6, 4, -1},                       // 110
+    {6, 4, 8, 11, 6, 8, -1},                                // 111
+    {7, 10, 6, 7, 8, 10, 8, 9, 10, -1},                     // 112
+    {0, 7, 3, 0, 10, 7, 0, 9, 10, 6, 7, 10, -1},            // 113
+    {10, 6, 7, 1, 10, 7, 1, 7, 8, 1, 8, 0, -1},             // 114
+    {10, 6, 7, 10, 7, 1, 1, 7, 3, -1},                      // 115
+    {1, 2, 6, 1, 6, 8, 1, 8, 9, 8, 6, 7, -1},               // 116
+    {2, 6, 9, 2, 9, 1, 6, 7, 9, 0, 9, 3, 7, 3, 9, -1},      // 117
+    {7, 8, 0, 7, 0, 6, 6, 0, 2, -1},                        // 118
+    {7, 3, 2, 6, 7, 2, -1},                                 // 119
+    {2, 3, 11, 10, 6, 8, 10, 8, 9, 8, 6, 7, -1},            // 120
+    {2, 0, 7, 2, 7, 11, 0, 9, 7, 6, 7, 10, 9, 10, 7, -1},   // 121
+    {1, 8, 0, 1, 7, 8, 1, 10, 7, 6, 7, 10, 2, 3, 11, -1},   // 122
+    {11, 2, 1, 11, 1, 7, 10, 6, 1, 6, 7, 1, -1},            // 123
+    {8, 9, 6, 8, 6, 7, 9, 1, 6, 11, 6, 3, 1, 3, 6, -1},     // 124
+    {0, 9, 1, 11, 6, 7, -1},                                // 125
+    {7, 8, 0, 7, 0, 6, 3, 11, 0, 11, 6, 0, -1},             // 126
+    {7, 11, 6, -1},                                         // 127
+    {7, 6, 11, -1},                                         // 128
+    {3, 0, 8, 11, 7, 6, -1},                                // 129
+    {0, 1, 9, 11, 7, 6, -1},                                // 130
+    {8, 1, 9, 8, 3, 1, 11, 7, 6, -1},                       // 131
+    {10, 1, 2, 6, 11, 7, -1},                               // 132
+    {1, 2, 10, 3, 0, 8, 6, 11, 7, -1},                      // 133
+    {2, 9, 0, 2, 10, 9, 6, 11, 7, -1},                      // 134
+    {6, 11, 7, 2, 10, 3, 10, 8, 3, 10, 9, 8, -1},           // 135
+    {7, 2, 3, 6, 2, 7, -1},                                 // 136
+    {7, 0, 8, 7, 6, 0, 6, 2, 0, -1},                        // 137
+    {2, 7, 6, 2, 3, 7, 0, 1, 9, -1},                        // 138
+    {1, 6, 2, 1, 8, 6, 1, 9, 8, 8, 7, 6, -1},               // 139
+    {10, 7, 6, 10, 1, 7, 1, 3, 7, -1},                      // 140
+    {10, 7, 6, 1, 7, 10, 1, 8, 7, 1, 0, 8, -1},             // 141
+    {0, 3, 7, 0, 7, 10, 0, 10, 9, 6, 10, 7, -1},            // 142
+    {7, 6, 10, 7, 10, 8, 8, 10, 9, -1},                     // 143
+    {6, 8, 4, 11, 8, 6, -1},                                // 144
+    {3, 6, 11, 3, 0, 6, 0, 4, 6, -1},                       // 145
+    {8, 6, 11, 8, 4, 6, 9, 0, 1, -1},                       // 146
+    {9, 4, 6, 9, 6, 3, 9, 3, 1, 11, 3, 6, -1},              // 147
+    {6, 8, 4, 6, 11, 8, 2, 10, 1, -1},                      // 148
+    {1, 2, 10, 3, 0, 11, 0, 6, 11, 0, 4, 6, -1},            // 149
+    {4, 11, 8, 4, 6, 11, 0, 2, 9, 2, 10, 9, -1},            // 150
+    {10, 9, 3, 10, 3, 2, 9, 4, 3, 11, 3, 6, 4, 6, 3, -1},   // 151
+    {8, 2, 3, 8, 4, 2, 4, 6, 2, -1},                        // 152
+    {0, 4, 2, 4, 6, 2, -1},                                 // 153
+    {1, 9, 0, 2, 3, 4, 2, 4, 6, 4, 3, 8, -1},               // 154
+    {1, 9, 4, 1, 4, 2, 2, 4, 6, -1},                        // 155
+    {8, 1, 3, 8, 6, 1, 8, 4, 6, 6, 10, 1, -1},              // 156
+    {10, 1, 0, 10, 0, 6, 6, 0, 4, -1},                      // 157
+    {4, 6, 3, 4, 3, 8, 6, 10, 3, 0, 3, 9, 10, 9, 3, -1},    // 158
+    {10, 9, 4, 6, 10, 4, -1},                               // 159
+    {4, 9, 5, 7, 6, 11, -1},                                // 160
+    {0, 8, 3, 4, 9, 5, 11, 7, 6, -1},                       // 161
+    {5, 0, 1, 5, 4, 0, 7, 6, 11, -1},                       // 162
+    {11, 7, 6, 8, 3, 4, 3, 5, 4, 3, 1, 5, -1},              // 163
+    {9, 5, 4, 10, 1, 2, 7, 6, 11, -1},                      // 164
+    {6, 11, 7, 1, 2, 10, 0, 8, 3, 4, 9, 5, -1},             // 165
+    {7, 6, 11, 5, 4, 10, 4, 2, 10, 4, 0, 2, -1},            // 166
+    {3, 4, 8, 3, 5, 4, 3, 2, 5, 10, 5, 2, 11, 7, 6, -1},    // 167
+    {7, 2, 3, 7, 6, 2, 5, 4, 9, -1},                        // 168
+    {9, 5, 4, 0, 8, 6, 0, 6, 2, 6, 8, 7, -1},               // 169
+    {3, 6, 2, 3, 7, 6, 1, 5, 0, 5, 4, 0, -1},               // 170
+    {6, 2, 8, 6, 8, 7, 2, 1, 8, 4, 8, 5, 1, 5, 8, -1},      // 171
+    {9, 5, 4, 10, 1, 6, 1, 7, 6, 1, 3, 7, -1},              // 172
+    {1, 6, 10, 1, 7, 6, 1, 0, 7, 8, 7, 0, 9, 5, 4, -1},     // 173
+    {4, 0, 10, 4, 10, 5, 0, 3, 10, 6, 10, 7, 3, 7, 10, -1}, // 174
+    {7, 6, 10, 7, 10, 8, 5, 4, 10, 4, 8, 10, -1},           // 175
+    {6, 9, 5, 6, 11, 9, 11, 8, 9, -1},                      // 176
+    {3, 6, 11, 0, 6, 3, 0, 5, 6, 0, 9, 5, -1},              // 177
+    {0, 11, 8, 0, 5, 11, 0, 1, 5, 5, 6, 11, -1},            // 178
+    {6, 11, 3, 6, 3, 5, 5, 3, 1, -1},                       // 179
+    {1, 2, 10, 9, 5, 11, 9, 11, 8, 11, 5, 6, -1},           // 180
+    {0, 11, 3, 0, 6, 11, 0, 9, 6, 5, 6, 9, 1, 2, 10, -1},   // 181
+    {11, 8, 5, 11, 5, 6, 8, 0, 5, 10, 5, 2, 0, 2, 5, -1},   // 182
+    {6, 11, 3, 6, 3, 5, 2, 10, 3, 10, 5, 3, -1},            // 183
+    {5, 8, 9, 5, 2, 8, 5, 6, 2, 3, 8, 2, -1},               // 184
+    {9, 5, 6, 9, 6, 0, 0, 6, 2, -1},                        // 185
+    {1, 5, 8, 1, 8, 0, 5, 6, 8, 3, 8, 2, 6, 2, 8, -1},      // 186
+    {1, 5, 6, 2, 1, 6, -1},                                 // 187
+    {1, 3, 6, 1, 6, 10, 3, 8, 6, 5, 6, 9, 8, 9, 6, -1},     // 188
+    {10, 1, 0, 10, 0, 6, 9, 5, 0, 5, 6, 0, -1},             // 189
+    {0, 3, 8, 5, 6, 10, -1},                                // 190
+    {10, 5, 6, -1},                                         // 191
+    {11, 5, 10, 7, 5, 11, -1},                              // 192
+    {11, 5, 10, 11, 7, 5, 8, 3, 0, -1},                     // 193
+    {5, 11, 7, 5, 10, 11, 1, 9, 0, -1},                     // 194
+    {10, 7, 5, 10, 11, 7, 9, 8, 1, 8, 3, 1, -1},            // 195
+    {11, 1, 2, 11, 7, 1, 7, 5, 1, -1},                      // 196
+    {0, 8, 3, 1, 2, 7, 1, 7, 5, 7, 2, 11, -1},              // 197
+    {9, 7, 5, 9, 2, 7, 9, 0, 2, 2, 11, 7, -1},              // 198
+    {7, 5, 2, 7, 2, 11, 5, 9, 2, 3, 2, 8, 9, 8, 2, -1},     // 199
+    {2, 5, 10, 2, 3, 5, 3, 7, 5, -1},                       // 200
+    {8, 2, 0, 8, 5, 2, 8, 7, 5, 10, 2, 5, -1},              // 201
+    {9, 0, 1, 5, 10, 3, 5, 3, 7, 3, 10, 2, -1},             // 202
+    {9, 8, 2, 9, 2, 1, 8, 7, 2, 10, 2, 5, 7, 5, 2, -1},     // 203
+    {1, 3, 5, 3, 7, 5, -1},                                 // 204
+    {0, 8, 7, 0, 7, 1, 1, 7, 5, -1},                        // 205
+    {9, 0, 3, 9, 3, 5, 5, 3, 7, -1},                        // 206
+    {9, 8, 7, 5, 9, 7, -1},                                 // 207
+    {5, 8, 4, 5, 10, 8, 10, 11, 8, -1},                     // 208
+    {5, 0, 4, 5, 11, 0, 5, 10, 11, 11, 3, 0, -1},           // 209
+    {0, 1, 9, 8, 4, 10, 8, 10, 11, 10, 4, 5, -1},           // 210
+    {10, 11, 4, 10, 4, 5, 11, 3, 4, 9, 4, 1, 3, 1, 4, -1},  // 211
+    {2, 5, 1, 2, 8, 5, 2, 11, 8, 4, 5, 8, -1},              // 212
+    {0, 4, 11, 0, 11, 3, 4, 5, 11, 2, 11, 1, 5, 1, 11, -1}, // 213
+    {0, 2, 5, 0, 5, 9, 2, 11, 5, 4, 5, 8, 11, 8, 5, -1},    // 214
+    {9, 4, 5, 2, 11, 3, -1},                                // 215
+    {2, 5, 10, 3, 5, 2, 3, 4, 5, 3, 8, 4, -1},              // 216
+    {5, 10, 2, 5, 2, 4, 4, 2, 0, -1},                       // 217
+    {3, 10, 2, 3, 5, 10, 3, 8, 5, 4, 5, 8, 0, 1, 9, -1},    // 218
+    {5, 10, 2, 5, 2, 4, 1, 9, 2, 9, 4, 2, -1},              // 219
+    {8, 4, 5, 8, 5, 3, 3, 5, 1, -1},                        // 220
+    {0, 4, 5, 1, 0, 5, -1},                                 // 221
+    {8, 4, 5, 8, 5, 3, 9, 0, 5, 0, 3, 5, -1},               // 222
+    {9, 4, 5, -1},                                          // 223
+    {4, 11, 7, 4, 9, 11, 9, 10, 11, -1},                    // 224
+    {0, 8, 3, 4, 9, 7, 9, 11, 7, 9, 10, 11, -1},            // 225
+    {1, 10, 11, 1, 11, 4, 1, 4, 0, 7, 4, 11, -1},           // 226
+    {3, 1, 4, 3, 4, 8, 1, 10, 4, 7, 4, 11, 10, 11, 4, -1},  // 227
+    {4, 11, 7, 9, 11, 4, 9, 2, 11, 9, 1, 2, -1},            // 228
+    {9, 7, 4, 9, 11, 7, 9, 1, 11, 2, 11, 1, 0, 8, 3, -1},   // 229
+    {11, 7, 4, 11, 4, 2, 2, 4, 0, -1},                      // 230
+    {11, 7, 4, 11, 4, 2, 8, 3, 4, 3, 2, 4, -1},             // 231
+    {2, 9, 10, 2, 7, 9, 2, 3, 7, 7, 4, 9, -1},              // 232
+    {9, 10, 7, 9, 7, 4, 10, 2, 7, 8, 7, 0, 2, 0, 7, -1},    // 233
+    {3, 7, 10, 3, 10, 2, 7, 4, 10, 1, 10, 0, 4, 0, 10, -1}, // 234
+    {1, 10, 2, 8, 7, 4, -1},                                // 235
+    {4, 9, 1, 4, 1, 7, 7, 1, 3, -1},                        // 236
+    {4, 9, 1, 4, 1, 7, 0, 8, 1, 8, 7, 1, -1},               // 237
+    {4, 0, 3, 7, 4, 3, -1},                                 // 238
+    {4, 8, 7, -1},                                          // 239
+    {9, 10, 8, 10, 11, 8, -1},                              // 240
+    {3, 0, 9, 3, 9, 11, 11, 9, 10, -1},                     // 241
+    {0, 1, 10, 0, 10, 8, 8, 10, 11, -1},                    // 242
+    {3, 1, 10, 11, 3, 10, -1},                              // 243
+    {1, 2, 11, 1, 11, 9, 9, 11, 8, -1},                     // 244
+    {3, 0, 9, 3, 9, 11, 1, 2, 9, 2, 11, 9, -1},             // 245
+    {0, 2, 11, 8, 0, 11, -1},                               // 246
+    {3, 2, 11, -1},                                         // 247
+    {2, 3, 8, 2, 8, 10, 10, 8, 9, -1},                      // 248
+    {9, 10, 2, 0, 9, 2, -1},                                // 249
+    {2, 3, 8, 2, 8, 10, 0, 1, 8, 1, 10, 8, -1},             // 250
+    {1, 10, 2, -1},                                         // 251
+    {1, 3, 8, 9, 1, 8, -1},                                 // 252
+    {0, 9, 1, -1},                                          // 253
+    {0, 3, 8, -1},                                          // 254
+    {-1},                                                   // 255
 };
-vec operator-(vec a, vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-float dot(vec a, vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-vec cross(vec a, vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 
-vec corner_pos(int c)
+// The published numbering's edges 2-6 and 3-7 are 10 and 11; here they are 11 and 10.
+constexpr int32_t own_edge(int e) { return e == 10 ? 11 : e == 11 ? 10 : e; }
+
+constexpr iso_triangle_table build_table()
 {
-    return {float(iso_corner_offset[c][0]), float(iso_corner_offset[c][1]), float(iso_corner_offset[c][2])};
-}
-
-vec edge_mid(int e)
-{
-    vec a = corner_pos(iso_edge_corners[e][0]), b = corner_pos(iso_edge_corners[e][1]);
-    return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
-}
-
-int edge_between(int a, int b)
-{
-    for (int e = 0; e < 12; ++e)
-        if ((iso_edge_corners[e][0] == a && iso_edge_corners[e][1] == b) ||
-            (iso_edge_corners[e][0] == b && iso_edge_corners[e][1] == a))
-            return e;
-    return -1;
-}
-
-// One cube face: its corners in order round the face and its outward normal.
-struct cube_face {
-    int corner[4];
-    vec normal;
-};
-
-void make_faces(cube_face faces[6])
-{
-    int f = 0;
-    for (int axis = 0; axis < 3; ++axis)
-        for (int side = 0; side < 2; ++side, ++f) {
-            int on[4], count = 0;
-            for (int c = 0; c < 8; ++c)
-                if (iso_corner_offset[c][axis] == side)
-                    on[count++] = c;
-            // Walk round the face: each next corner is an edge neighbour of the last.
-            cube_face& cf = faces[f];
-            cf.corner[0] = on[0];
-            bool used[4] = {true, false, false, false};
-            for (int k = 1; k < 4; ++k)
-                for (int q = 0; q < 4; ++q)
-                    if (!used[q] && edge_between(cf.corner[k - 1], on[q]) >= 0) {
-                        cf.corner[k] = on[q];
-                        used[q] = true;
-                        break;
-                    }
-            float s = side != 0 ? 1.0f : -1.0f;
-            cf.normal = {axis == 0 ? s : 0.0f, axis == 1 ? s : 0.0f, axis == 2 ? s : 0.0f};
-        }
-}
-
-// Directed segment from edge a to edge b on face cf, where `out` points, within the
-// face, from the inside part towards the outside part. The polygon lies on the
-// cube's side of the face (-normal), so read counter-clockwise about an outward
-// facing normal it runs along out x normal.
-void add_segment(int next[12], const cube_face& cf, int a, int b, vec out)
-{
-    vec along = cross(out, cf.normal);
-    if (dot(edge_mid(b) - edge_mid(a), along) > 0.0f)
-        next[a] = b;
-    else
-        next[b] = a;
-}
-
-// Bit f set when edge e lies on face f (both its corners on that face).
-int edge_faces(int e)
-{
-    int bits = 0;
-    for (int axis = 0; axis < 3; ++axis) {
-        int a = iso_corner_offset[iso_edge_corners[e][0]][axis];
-        if (a == iso_corner_offset[iso_edge_corners[e][1]][axis])
-            bits |= 1 << (2 * axis + a);
-    }
-    return bits;
-}
-
-// The loop position to fan from: the lowest-numbered edge whose fan has no
-// triangle with all three corners on one cube face (such a triangle would lie in
-// the face, where the neighbouring cube's surface can lie too). A loop that goes
-// through one face twice needs this; a loop with no such apex keeps its lowest edge.
-int fan_apex(const int loop[12], int len)
-{
-    int order[12];
-    len = len < 12 ? len : 12; // a loop crosses each of the 12 edges at most once
-    for (int k = 0; k < len; ++k)
-        order[k] = k;
-    std::sort(order, order + len, [&](int a, int b) { return loop[a] < loop[b]; });
-    for (int c = 0; c < len; ++c) {
-        const int p = order[c];
-        bool flat = false;
-        for (int k = 1; k + 1 < len && !flat; ++k)
-            flat = (edge_faces(loop[p]) & edge_faces(loop[(p + k) % len]) & edge_faces(loop[(p + k + 1) % len])) != 0;
-        if (!flat)
-            return p;
-    }
-    return order[0];
-}
-
-void build_row(const cube_face faces[6], int mask, int32_t row[ISO_ROW_ENTRIES], uint8_t& triangles,
-               uint8_t& edges)
-{
-    auto inside = [mask](int c) { return ((mask >> c) & 1) != 0; };
-    int next[12];
-    for (int& e : next)
-        e = -1;
-    for (int f = 0; f < 6; ++f) {
-        const cube_face& cf = faces[f];
-        int side_edge[4]; // edge from corner k to corner k + 1 round the face
-        int crossed[4], count = 0;
-        for (int k = 0; k < 4; ++k) {
-            side_edge[k] = edge_between(cf.corner[k], cf.corner[(k + 1) % 4]);
-            if (inside(cf.corner[k]) != inside(cf.corner[(k + 1) % 4]))
-                crossed[count++] = k;
-        }
-        if (count == 2) {
-            vec in_sum{0, 0, 0}, out_sum{0, 0, 0};
-            int n_in = 0, n_out = 0;
-            for (int k = 0; k < 4; ++k) {
-                vec p = corner_pos(cf.corner[k]);
-                vec& sum = inside(cf.corner[k]) ? in_sum : out_sum;
-                (inside(cf.corner[k]) ? n_in : n_out)++;
-                sum = {sum.x + p.x, sum.y + p.y, sum.z + p.z};
-            }
-            vec out = {out_sum.x / n_out - in_sum.x / n_in, out_sum.y / n_out - in_sum.y / n_in,
-                       out_sum.z / n_out - in_sum.z / n_in};
-            add_segment(next, cf, side_edge[crossed[0]], side_edge[crossed[1]], out);
-        } else if (count == 4) {
-            // Two inside corners on a diagonal: cut each off on its own.
-            vec centre = {0, 0, 0};
-            for (int k = 0; k < 4; ++k) {
-                vec p = corner_pos(cf.corner[k]);
-                centre = {centre.x + p.x * 0.25f, centre.y + p.y * 0.25f, centre.z + p.z * 0.25f};
-            }
-            for (int k = 0; k < 4; ++k)
-                if (inside(cf.corner[k]))
-                    add_segment(next, cf, side_edge[(k + 3) % 4], side_edge[k], centre - corner_pos(cf.corner[k]));
-        }
-    }
-    // Chain the segments into loops and fan each one.
-    bool seen[12] = {};
-    int n = 0;
-    triangles = 0;
-    edges = 0;
-    for (int start = 0; start < 12; ++start) {
-        if (next[start] < 0 || seen[start])
-            continue;
-        int loop[12], len = 0;
-        for (int e = start; e >= 0 && !seen[e]; e = next[e]) {
-            seen[e] = true;
-            loop[len++] = e;
-        }
-        edges = static_cast<uint8_t>(edges + len);
-        const int apex = fan_apex(loop, len);
-        for (int k = 1; k + 1 < len && n + 3 < ISO_ROW_ENTRIES; ++k) {
-            row[n++] = loop[(apex + k + 1) % len];
-            row[n++] = loop[apex];
-            row[n++] = loop[(apex + k) % len];
-            ++triangles;
-        }
-    }
-    for (; n < ISO_ROW_ENTRIES; ++n)
-        row[n] = -1;
-}
-
-iso_triangle_table build_table()
-{
-    cube_face faces[6];
-    make_faces(faces);
     iso_triangle_table t{};
-    for (int m = 0; m < 256; ++m)
-        build_row(faces, m, t.rows[m], t.triangle_count[m], t.edge_count[m]);
+    for (int m = 0; m < 256; ++m) {
+        const int8_t* src = published_rows[m];
+        int32_t* row = t.rows[m];
+        int n = 0, edges = 0;
+        for (; src[n] >= 0; n += 3) {
+            // (a, b, c) is stored as (c, a, b): the same triangle, the same winding.
+            row[n] = own_edge(src[n + 2]);
+            row[n + 1] = own_edge(src[n]);
+            row[n + 2] = own_edge(src[n + 1]);
+            for (int q = 0; q < 3; ++q)
+                edges |= 1 << row[n + q];
+        }
+        t.triangle_count[m] = static_cast<uint8_t>(n / 3);
+        for (; n < ISO_ROW_ENTRIES; ++n)
+            row[n] = -1;
+        for (int e = 0; e < 12; ++e)
+            t.edge_count[m] = static_cast<uint8_t>(t.edge_count[m] + ((edges >> e) & 1));
+    }
     return t;
 }
+
+constexpr iso_triangle_table table = build_table();
 
 } // namespace
 
@@ -211,8 +303,4 @@ const int iso_edge_corners[12][2] = {
     {0, 1}, {1, 2}, {3, 2}, {0, 3}, {4, 5}, {5, 6}, {7, 6}, {4, 7}, {0, 4}, {1, 5}, {3, 7}, {2, 6},
 };
 
-const iso_triangle_table& iso_triangles()
-{
-    static const iso_triangle_table table = build_table();
-    return table;
-}
+const iso_triangle_table& iso_triangles() { return table; }

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "log/log.h"
+#include "scene/vescene.h"
 
 uint8_t face_crossings[256];
 
@@ -21,15 +22,32 @@ isosurface::isosurface(int balls, float threshold)
     mesh = new scene_mesh();
     mesh->alloc_vertices(ISO_MESH_VERTICES);
     mesh->alloc_faces(ISO_MESH_FACES);
+    owns_mesh = 1;
 }
 
-// Everything this object made goes: the grid arrays, the spheres and the mesh.
+// Everything this object made goes: the grid arrays, the spheres and the mesh,
+// unless a scene has taken the mesh over.
 isosurface::~isosurface()
 {
     log_message("isosurface::~isosurface()", LOG_TRACE, false);
     release_grid();
     delete[] spheres;
-    delete mesh;
+    if (owns_mesh != 0)
+        delete mesh;
+}
+
+bool isosurface::add_to_scene(vescene* scene)
+{
+    if (scene == nullptr || mesh == nullptr || owns_mesh == 0) {
+        log_message("isosurface: no mesh of its own to hand to a scene", LOG_ERROR, false);
+        return false;
+    }
+    if (scene->adopt_mesh(mesh) == 0xFFFF) {
+        log_message("isosurface: the scene already lists the mesh", LOG_ERROR, false);
+        return false;
+    }
+    owns_mesh = 0;
+    return true;
 }
 
 int isosurface::init_balls(int balls, float threshold)

@@ -6,6 +6,11 @@
 // Calling order: construct with a count and a threshold, set_gridsize, then per
 // frame update and polygonize, then draw the mesh like any loaded one. Mesh
 // coordinates are world coordinates times ISO_MESH_SCALE.
+//
+// The mesh has one owner. The isosurface owns it until add_to_scene hands it to a
+// vescene, which then owns it as it owns a loaded mesh (and deletes it with its
+// others); the isosurface goes on rebuilding it in place, so the scene must outlive
+// every later polygonize. Either of the two may be destroyed first.
 #pragma once
 #include <cstdint>
 
@@ -31,6 +36,8 @@ constexpr uint8_t ISO_CROSS_PX = 1, ISO_CROSS_NX = 2, ISO_CROSS_PY = 4, ISO_CROS
 // all outside. Built by isosurface::set_gridsize.
 extern uint8_t face_crossings[256];
 
+class vescene;
+
 struct sphere {
     vector3d position; // centre, kept inside [cell - 1, 1 - cell] on each axis
     vector3d velocity; // units per time unit
@@ -42,7 +49,7 @@ struct sphere {
 
 class isosurface {
 public:
-    scene_mesh* mesh = nullptr;       // the output mesh, owned here
+    scene_mesh* mesh = nullptr;       // the output mesh, owned here until add_to_scene
     sphere* spheres = nullptr;        // sphere_count of them
     int32_t vertex_counter = 0;       // vertices made by the running polygonization
     int32_t face_counter = 0;         // faces made by it
@@ -59,6 +66,7 @@ public:
     // Bounds of the arrays above.
     int32_t queue_capacity = 0;       // entries; every cube fits once, so the walk never drops one
     uint8_t mesh_full = 0;            // 1 when the last polygonization stopped for want of mesh room
+    uint8_t owns_mesh = 0;            // 1 while the mesh is this object's to delete
 
     // Everything empty: no spheres, no grid, no mesh. polygonize then does nothing.
     isosurface();
@@ -85,6 +93,9 @@ public:
     void update(float dt);
     // Rebuilds the mesh from the current spheres.
     void polygonize();
+    // Appends the mesh to the scene's meshes and hands it over (see above). False,
+    // with a log line, when there is no mesh or it was handed over before.
+    bool add_to_scene(vescene* scene);
 
     // The field at p (world units): sum of strength / max(d^2, ISO_MIN_DIST2).
     float field(float x, float y, float z) const;

@@ -1,5 +1,7 @@
 #include "image/zoom_blit.h"
 
+#include "image/overlap.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +17,9 @@ void gtex_blit(gtex dst, gtex src, int x, int y)
     const int64_t c1 = std::min<int64_t>(w, 512 - int64_t{x});
     if (c0 >= c1)
         return;
+    // Rows are block copies unless the images share pixels; then every pixel is
+    // copied in order, reading the source as the pixels before left it.
+    const bool overlap = pixels_overlap(dst.pixels, dst.count, src.pixels, src.count);
     for (int64_t r = 0; r < src.height; ++r) {
         const int64_t ty = y + r;
         if (ty <= 0)
@@ -25,8 +30,15 @@ void gtex_blit(gtex dst, gtex src, int x, int y)
         const int64_t out = row_offset_512[ty] + x;
         // Clip the span to what the target and the source hold.
         const int64_t end = std::min({c1, dst.count - out, src.count - in});
-        if (end > c0)
-            std::memcpy(dst.pixels + out + c0, src.pixels + in + c0, static_cast<size_t>(end - c0) * 4);
+        if (end <= c0)
+            continue;
+        uint32_t* to = dst.pixels + out;
+        const uint32_t* from = src.pixels + in;
+        if (!overlap)
+            std::memcpy(to + c0, from + c0, static_cast<size_t>(end - c0) * 4);
+        else
+            for (int64_t c = c0; c < end; ++c)
+                to[c] = from[c];
     }
 }
 

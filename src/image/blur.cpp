@@ -1,6 +1,7 @@
 #include "image/blur.h"
 
 #include "image/blur_simd.h"
+#include "image/overlap.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -79,13 +80,7 @@ void blur_row(uint32_t* out, const uint32_t* in, int64_t in_row, int width, int 
     }
 }
 
-bool share_pixels(gtex a, gtex b)
-{
-    if (a.count <= 0 || b.count <= 0)
-        return false;
-    const auto x = reinterpret_cast<uintptr_t>(a.pixels), y = reinterpret_cast<uintptr_t>(b.alias);
-    return x < y + static_cast<uintptr_t>(b.count) * 4 && y < x + static_cast<uintptr_t>(a.count) * 4;
-}
+bool share_pixels(gtex a, gtex b) { return pixels_overlap(a.pixels, a.count, b.alias, b.count); }
 
 void blur_fast(gtex dst, gtex src, blur_geometry g)
 {

@@ -1,6 +1,7 @@
 // The combiners' fast forms: pick the span kernels once, hand them whole images.
 #include "image/combine.h"
 #include "image/combine_kernels.h"
+#include "image/overlap.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -52,14 +53,7 @@ const combine_spans* active = spans_of(active_isa);
 
 // Images that overlap without being the same block must be walked in strict index
 // order, which only the scalar kernels promise.
-bool partial_overlap(const uint32_t* a, const uint32_t* b, int32_t n)
-{
-    if (a == b)
-        return false;
-    const auto x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
-    const uintptr_t span = static_cast<uintptr_t>(n) * 4;
-    return x < y + span && y < x + span;
-}
+bool partial_overlap(const uint32_t* a, const uint32_t* b, int32_t n) { return a != b && pixels_overlap(a, n, b, n); }
 
 const combine_spans& pick(int32_t n, const uint32_t* out, const uint32_t* r1, const uint32_t* r2)
 {

@@ -1,7 +1,11 @@
 // Per-pixel combiners: whole images walked in index order, no geometry.
 // Pixels are 0xAARRGGBB; "per channel" means the three colour bytes, each 0..255.
 // Every operation walks the smaller of the two images' counts (with images of one
-// size, the destination's count); the source is read at the same index.
+// size, the destination's count); the source is read at the same index. The same
+// image as destination and source gives the in-place result on every instruction
+// set; images whose blocks overlap otherwise are walked in strict index order, each
+// pixel reading what the pixels before it left (gtex_trail's closing copy is
+// gtex_copy's, as by memmove).
 #pragma once
 #include "image/gtex.h"
 

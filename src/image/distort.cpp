@@ -1,6 +1,7 @@
 #include "image/distort.h"
 
 #include "image/gather_rows.h"
+#include "image/overlap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +82,11 @@ void gtex_distort(gtex dst, gtex src, int mode, int amplitude)
     for (int x = 0; x < dst.width; ++x)
         column[static_cast<size_t>(x)] = x + at(t.col_a, A, x) * t.col_a_scale + at(t.col_b, B, x);
     // The vector form adds in 32 bits: images this size keep every sum far inside.
-    const bool narrow = dst.width <= (1 << 20) && last < (int64_t{1} << 30);
+    // It reads eight source pixels before writing eight, so images that share
+    // pixels take the plain loop, where each pixel reads the source as the
+    // pixels before it left it.
+    const bool narrow = dst.width <= (1 << 20) && last < (int64_t{1} << 30) &&
+                        !pixels_overlap(dst.pixels, dst.count, src.pixels, last + 1);
 
     const uint32_t* in = src.pixels;
     uint32_t* out = dst.pixels;

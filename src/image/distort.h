@@ -23,5 +23,8 @@ void gtex_init_distort_tables();
 // Modes 0, 1 and 2 (any other mode draws nothing; the phases still advance). Every
 // destination pixel k reads source pixel k plus a displacement, clamped to the pixels
 // both images hold. The amplitude (mode 2 only) is clamped to 0..63, the rows of the
-// amplitude tables.
+// amplitude tables. Pixels are written in index order, each reading the source as
+// it stands then: with a destination that shares pixels with the source (the same
+// image, or overlapping blocks) a pixel reads the new values of the pixels before
+// it, the same on every instruction set.
 void gtex_distort(gtex dst, gtex src, int mode, int amplitude);

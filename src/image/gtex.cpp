@@ -94,13 +94,14 @@ void gtex_copy_from(gtex dst, const uint32_t* src, int n)
     std::memmove(dst.pixels, src, static_cast<size_t>(n) * 4);
 }
 
-// Rows of the scratch copy written back bottom to top.
+// Rows of the scratch copy written back bottom to top (memmove: the image may be
+// gtex_scratch itself, whose middle row is then its own source).
 static void flip_from(gtex img, const uint32_t* scratch)
 {
     const int w = img.width;
     for (int y = 0; y < img.height; ++y)
-        std::memcpy(img.pixels + static_cast<size_t>(img.height - 1 - y) * w,
-                    scratch + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
+        std::memmove(img.pixels + static_cast<size_t>(img.height - 1 - y) * w,
+                     scratch + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
 }
 
 void gtex_flip_vertical(gtex img)
@@ -139,5 +140,5 @@ void gtex_present(gtex surface, gtex frame)
     if (n > room)
         n = room;
     if (n > 0)
-        std::memcpy(surface.pixels + SURFACE_FRAME_OFFSET, frame.pixels, static_cast<size_t>(n) * 4);
+        std::memmove(surface.pixels + SURFACE_FRAME_OFFSET, frame.pixels, static_cast<size_t>(n) * 4);
 }

@@ -42,10 +42,16 @@ void gtex_release(gtex& img);
 
 // Every pixel of dst becomes colour.
 void gtex_fill(gtex dst, uint32_t colour);
+// The source's count of pixels into the destination. Overlapping images are
+// copied as by memmove: the destination ends up with the pixels the source held
+// before the call. (A plain ascending copy differs only for a destination that
+// starts inside the source, where it would repeat the source's first pixels.)
 void gtex_copy(gtex dst, gtex src);
+// Ascending, pixel by pixel: a source pixel of 0 keeps the destination's.
 void gtex_copy_keyed(gtex dst, gtex src);
 // The top bytes of src into dst (through alias), dst.count pixels; dst's colour bytes stay.
 void gtex_copy_alpha(gtex dst, gtex src);
+// n pixels from a raw pointer, as by memmove (as gtex_copy).
 void gtex_copy_from(gtex dst, const uint32_t* src, int n);
 
 // Upside down in place through gtex_scratch; images larger than the scratch
@@ -54,5 +60,6 @@ void gtex_flip_vertical(gtex img);
 // gtex_flip_vertical through a scratch block of the image's own size.
 void gtex_flip_vertical_private(gtex img);
 
-// Clears rows 0 and 287 of the frame, then copies it to the surface at row 48.
+// Clears rows 0 and 287 of the frame, then copies it to the surface at row 48
+// (as by memmove, should the two share pixels).
 void gtex_present(gtex surface, gtex frame);

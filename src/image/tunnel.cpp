@@ -2,6 +2,7 @@
 
 #include "image/distort.h"
 #include "image/gather_rows.h"
+#include "image/overlap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,12 +62,15 @@ void gtex_tunnel(gtex dst, gtex tex, int du, int dv)
     const int w = std::min(dst.width, TUNNEL_WIDTH);
     const int32_t tw = tex.width;
     const uint32_t u0 = static_cast<uint32_t>(du), v0 = static_cast<uint32_t>(dv);
+    // Gathers read eight texels before writing eight pixels: a texture that shares
+    // pixels with the destination is read pixel by pixel, as the pixels before left it.
+    const bool gather = !pixels_overlap(dst.pixels, dst.count, tex.pixels, tex.count);
     for (int y = 0; y < h; ++y) {
         const int64_t o = row_offset_512[y];
         const int n = static_cast<int>(std::clamp<int64_t>(dst.count - o, 0, w));
         const uint16_t* t = tunnel_rows + y * TUNNEL_WIDTH;
         uint32_t* out = dst.pixels + o;
-        if (gather_tunnel_row(out, t, n, tex.pixels, tw, u0, v0))
+        if (gather && gather_tunnel_row(out, t, n, tex.pixels, tw, u0, v0))
             continue;
         for (int x = 0; x < n; ++x) {
             const uint32_t e = t[x];

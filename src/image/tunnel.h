@@ -18,7 +18,10 @@ void gtex_init_tunnel_tables();
 // Destination pixel row_offset_512[y] + x = texture pixel
 // ((distance + du) & 255) * (texture width) + ((angle + dv) & 255). Only the part of the
 // destination inside 512 x 288 and inside its own pixels is drawn; a texture too small
-// for those reads (less than 256 rows of at least 256 pixels) draws nothing.
+// for those reads (less than 256 rows of at least 256 pixels) draws nothing. Pixels
+// are written row by row in order, each reading the texture as it stands then, so a
+// texture that shares pixels with the destination gives the same picture on every
+// instruction set.
 void gtex_tunnel(gtex dst, gtex tex, int du, int dv);
 // The same through the column-major tables, pixel by pixel: the reference.
 void gtex_tunnel_reference(gtex dst, gtex tex, int du, int dv);

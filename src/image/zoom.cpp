@@ -1,5 +1,7 @@
 #include "image/zoom_blit.h"
 
+#include "image/overlap.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -44,6 +46,12 @@ void gtex_zoom(gtex dst, gtex src, int x0, int y0, int x1, int y1)
 {
     if (dst.width <= 0 || dst.height <= 0 || src.count <= 0)
         return;
+    // The block copies and the repeat of the row above assume a source that the
+    // writes leave alone; images that share pixels go pixel by pixel.
+    if (pixels_overlap(dst.pixels, dst.count, src.pixels, src.count)) {
+        gtex_zoom_reference(dst, src, x0, y0, x1, y1);
+        return;
+    }
     const float fx = step_of(x0, x1, dst.width), fy = step_of(y0, y1, dst.height);
     // The running sums are exact: fx carries 24 significant bits, so k * fx needs fewer
     // than 53 for any k below 2^29 and no partial sum rounds. The k-th sum is therefore

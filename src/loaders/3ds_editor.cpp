@@ -7,6 +7,42 @@
 #include "loaders/sceneloader_3ds.h"
 #include "scene/vescene.h"
 
+namespace {
+
+// A float colour channel, nominally 0..1, as 0..255: clamped, then rounded to the
+// nearest (a NaN gives 0).
+int colour_byte(float v)
+{
+    if (!(v > 0.0f))
+        return 0;
+    if (v >= 1.0f)
+        return 255;
+    return static_cast<int>(v * 255.0f + 0.5f);
+}
+
+} // namespace
+
+bool sceneloader_3ds::read_material_colour(int64_t sub_end, int rgb[3])
+{
+    if (current.id == C3DS_COLOR_F || current.id == C3DS_LIN_COLOR_F) {
+        if (!need(12, sub_end))
+            return false;
+        float f[3];
+        read_float_array(f, 3);
+        for (int k = 0; k < 3; ++k)
+            rgb[k] = colour_byte(f[k]);
+        loader3ds_log(LOG_DEBUG, "  COLOR_F => (%f, %f, %f) = (%i, %i, %i)", f[0], f[1], f[2], rgb[0], rgb[1],
+                      rgb[2]);
+        return true;
+    }
+    // 0x0011 and 0x0012, and the byte layout for any other id.
+    if (!need(3, sub_end))
+        return false;
+    for (int k = 0; k < 3; ++k)
+        rgb[k] = read_u8();
+    loader3ds_log(LOG_DEBUG, "  COLOR_24 => (%i, %i, %i)", rgb[0], rgb[1], rgb[2]);
+    return true;
+}
 
 void sceneloader_3ds::read_editor(int64_t parent_end)
 {
@@ -188,11 +224,6 @@ void sceneloader_3ds::read_tri_mesh(int64_t parent_end)
                 skip();
                 break;
             }
-            if (mesh->vertex_count == 0) {
-                warn("face array at offset %i in mesh '%s' comes before any vertices; skipped", start, mesh->name);
-                skip();
-                break;
-            }
             if (!need(2, end))
                 break;
             int count = read_u16();
@@ -204,22 +235,14 @@ void sceneloader_3ds::read_tri_mesh(int64_t parent_end)
             }
             mesh->alloc_faces(count);
             loader3ds_log(LOG_DEBUG, "  Number of faces: %i", count);
-            int bad = 0;
+            // The indices are checked once the whole mesh is read: the point array
+            // may come after the faces.
             for (int i = 0; i < count; ++i) {
                 uint16_t f[4];
                 read_u16_array(f, 4);
                 loader3ds_log(LOG_DEBUG, "    Face %i => (%i, %i, %i) with flag %x", i, f[0], f[1], f[2], f[3]);
-                // A face naming a vertex the mesh lacks is kept empty, so that the
-                // face numbers of the material groups still fit.
-                if (f[0] >= mesh->vertex_count || f[1] >= mesh->vertex_count || f[2] >= mesh->vertex_count) {
-                    ++bad;
-                    f[0] = f[1] = f[2] = 0;
-                }
                 mesh->add_face(f[0], f[1], f[2], f[3]);
             }
-            if (bad > 0)
-                warn("%i faces of mesh '%s' name vertices at or past its %i vertices; kept as empty faces", bad,
-                     mesh->name, mesh->vertex_count);
             mesh->face_count = count;
             break; // the face array's own sub-chunks follow as children of this reader
         }
@@ -309,6 +332,32 @@ void sceneloader_3ds::read_tri_mesh(int64_t parent_end)
             break;
         }
     });
+    check_face_indices(mesh);
+}
+
+// With the whole mesh read, every face must name vertices the mesh has. A face that
+// does not is kept empty (all three indices 0), so that the face numbers of the
+// material groups still fit; a mesh with faces but no vertices at all keeps none.
+void sceneloader_3ds::check_face_indices(scene_mesh* mesh)
+{
+    if (mesh->face_count == 0)
+        return;
+    if (mesh->vertex_count == 0) {
+        warn("mesh '%s' has %i faces but no vertices; the faces are dropped", mesh->name, mesh->face_count);
+        mesh->face_count = 0;
+        return;
+    }
+    int bad = 0;
+    for (int i = 0; i < mesh->face_count; ++i) {
+        scene_face& f = mesh->faces[i];
+        if (f.a >= mesh->vertex_count || f.b >= mesh->vertex_count || f.c >= mesh->vertex_count) {
+            ++bad;
+            f.a = f.b = f.c = 0;
+        }
+    }
+    if (bad > 0)
+        warn("%i faces of mesh '%s' name vertices at or past its %i vertices; kept as empty faces", bad, mesh->name,
+             mesh->vertex_count);
 }
 
 void sceneloader_3ds::read_material(int64_t parent_end)
@@ -343,16 +392,15 @@ void sceneloader_3ds::read_material(int64_t parent_end)
             if (orphan("colour"))
                 break;
             int64_t sub_end;
-            if (!enter_subchunk(end, &sub_end) || !need(3, sub_end))
+            int c[3];
+            if (!enter_subchunk(end, &sub_end) || !read_material_colour(sub_end, c))
                 break;
-            int r = read_u8(), g = read_u8(), b = read_u8();
-            loader3ds_log(LOG_DEBUG, "  COLOR_24 => (%i, %i, %i)", r, g, b);
             if (id == C3DS_MAT_AMBIENT)
-                mat->set_ambient(r, g, b);
+                mat->set_ambient(c[0], c[1], c[2]);
             else if (id == C3DS_MAT_DIFFUSE)
-                mat->set_diffuse(r, g, b);
+                mat->set_diffuse(c[0], c[1], c[2]);
             else
-                mat->set_specular(r, g, b);
+                mat->set_specular(c[0], c[1], c[2]);
             seek_to(sub_end);
             break;
         }

@@ -11,6 +11,9 @@ void loader3ds_log(int level, const char* format, ...) __attribute__((format(pri
 // Chunk ids the readers handle.
 enum chunk3ds_id : uint16_t {
     C3DS_COLOR_F = 0x0010,
+    C3DS_COLOR_24 = 0x0011,
+    C3DS_LIN_COLOR_24 = 0x0012,
+    C3DS_LIN_COLOR_F = 0x0013,
     C3DS_M3D_VERSION = 0x0002,
     C3DS_MASTER_SCALE = 0x0100,
     C3DS_SOLID_BGND = 0x1200,

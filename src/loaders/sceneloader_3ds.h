@@ -8,6 +8,12 @@
 // the chunk holds, indices out of range, names without a terminator, records that
 // arrive before the thing they belong to) drops that piece with a warning line on
 // standard error and the load goes on.
+//
+// Material colours come as one of four sub-chunks: 24-bit (0x0011) and its
+// gamma-corrected twin (0x0012) are taken byte for byte; float (0x0010) and its
+// gamma-corrected twin (0x0013) hold three floats 0..1, each clamped to 0..1
+// (NaN counts as 0) and scaled to 0..255 rounded to the nearest: v * 255 + 0.5,
+// truncated. A sub-chunk of any other id is read as three bytes.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +21,7 @@
 
 class vescene;
 struct vekey_node;
+struct scene_mesh;
 
 struct chunk3ds_header {
     uint16_t id;
@@ -103,6 +110,9 @@ private:
     void pass_known() { log_known(); skip(); }
     void pass_unknown() { log_unknown(); skip(); }
     void read_key_params(uint16_t flags, float* t, float* c, float* b, float* et, float* ef);
+    // The colour of the sub-chunk whose header was just read (ending at sub_end) as
+    // three 0..255 values; false when it is too short for its data.
+    bool read_material_colour(int64_t sub_end, int rgb[3]);
 
     // Validation.
     bool check_chunk(int64_t parent_end);
@@ -121,6 +131,7 @@ private:
     void read_editor(int64_t parent_end);
     void read_object_block(int64_t parent_end);
     void read_tri_mesh(int64_t parent_end);
+    void check_face_indices(scene_mesh* mesh);
     void read_material(int64_t parent_end);
     void read_keyframer(int64_t parent_end);
     void read_node(int64_t parent_end);
@@ -128,12 +139,22 @@ private:
     void link_node(vekey_node* node, const char* link_name);
 };
 
-// Loads a scene by file name, choosing the loader by extension: "3ds" (exactly) loads
-// through sceneloader_3ds, any other extension succeeds without loading, a name
-// without '.' fails without a message.
+// Loads a scene by file name, choosing the loader by its extension without regard
+// to case: "3ds" loads through sceneloader_3ds. A name whose extension no loader
+// handles, or that has none, fails with one critical line naming it.
 bool sceneload_file(vescene* scene, const char* path);
 
 class vepak;
 // Loads a scene from a member of a pack archive (or, through vepak::getdata, a plain
 // file of that name), choosing the loader by the name's extension as sceneload_file does.
 bool sceneload_archive(vepak* archive, vescene* scene, const char* name);
+
+// The extension of a scene file name: the text after the last '.' of its last path
+// element; null when there is none (no '.', or nothing after it).
+const char* sceneload_extension(const char* name);
+// True when a scene loader handles the name's extension. Prints nothing.
+bool sceneload_handles(const char* name);
+// The registry's choice for both entries: logs the extension at debug level as
+// `entry` found it, and true when a loader handles it; otherwise false with one
+// critical line naming the file and its extension.
+bool sceneload_choose(const char* name, const char* entry);

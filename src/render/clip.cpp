@@ -159,6 +159,10 @@ void poly_clip_edge(render_polygon* poly)
 
 void poly_clip_near(render_polygon* poly)
 {
+    if (!poly_values_in_range(poly)) {
+        poly->count = 0;
+        return;
+    }
     render_clip.edge0 = &render_clip.far_point;
     render_clip.edge1 = &render_clip.near_point;
     poly_clip_edge(poly);
@@ -166,6 +170,10 @@ void poly_clip_near(render_polygon* poly)
 
 void poly_clip_screen(render_polygon* poly)
 {
+    if (!poly_values_in_range(poly)) {
+        poly->count = 0;
+        return;
+    }
     clip_state& c = render_clip;
     const vector3d* edges[4][2] = {
         {&c.bottom_left, &c.top_left},     // left

@@ -29,6 +29,8 @@ void render_set_screen_clip(const vector3d* top_left, const vector3d* top_right,
                             const vector3d* bottom_right, const vector3d* bottom_left);
 
 // Keeps the part on the viewer's side of the near plane (E0 = far, E1 = near).
+// Both clips first drop a polygon whose values are out of range (count 0; see
+// poly_values_in_range).
 void poly_clip_near(render_polygon* poly);
 // Left, bottom, right and top edge of the screen window, in that order.
 void poly_clip_screen(render_polygon* poly);

@@ -18,6 +18,7 @@ int render_init(int width, int height)
     render_ctx.half_height = height / 2;
     render_ctx.pixel_count = count;
     render_ctx.zbuffer = zb; // lives for the whole run
+    render_ctx.texture_warned = false;
     return 0;
 }
 

@@ -21,6 +21,9 @@ struct render_context {
     int32_t clip_right;
     int32_t clip_top;
     int32_t clip_bottom;
+    // The warning for a textured polygon without its texture was printed (once
+    // per context; render_init starts a new one).
+    bool texture_warned;
 };
 
 extern render_context render_ctx;

@@ -26,27 +26,42 @@ namespace {
 // Screen coordinates beyond this are refused (far outside any target).
 constexpr float COORD_LIMIT = 1048576.0f;
 
-// Texel addressing: row ((v >> 16) & row_mask) * stride + column ((u >> 16) & col_mask).
-// For a texture of 256 or more texels each way this is the 256 x 256 wrap,
-// identical to ((v & 0xFF0000) >> (16 - log2 width)) + ((u >> 16) & 0xFF); a
-// smaller texture wraps at its own width and at the largest power of two not
-// above its height, so no read leaves it.
-struct texel_window {
-    const uint32_t* texels;
-    int32_t stride;
-    uint32_t row_mask;
-    uint32_t col_mask;
+// Texel addressing: row (v >> 16) mod 256 times the width plus column
+// (u >> 16) mod 256, the 256 x 256 window. A texture smaller than the window
+// one way takes a row (column) at or past its own height (width) modulo that
+// size once more, so every read stays inside it while every texel inside it is
+// addressed exactly as the window says. Both maps are tables of 256 entries,
+// built again only when the texture's size changes (scratch state shared by
+// all perspective triangles, like the clipper's output list).
+struct texel_maps {
+    int32_t width = 0, height = 0;
+    int32_t rows[256]; // (r mod height) * width
+    int32_t cols[256]; // c mod width
 };
 
-uint32_t wrap_mask(int32_t size)
+texel_maps texel_map_cache;
+
+const texel_maps& texel_maps_for(int32_t width, int32_t height)
 {
-    if (size >= 256)
-        return 255;
-    uint32_t p = 1;
-    while (static_cast<int32_t>(p * 2) <= size)
-        p *= 2;
-    return p - 1;
+    texel_maps& m = texel_map_cache;
+    if (m.width != width || m.height != height) {
+        for (int32_t i = 0, r = 0, c = 0; i < 256; ++i) {
+            m.rows[i] = r * width;
+            m.cols[i] = c;
+            r = r + 1 == height ? 0 : r + 1;
+            c = c + 1 == width ? 0 : c + 1;
+        }
+        m.width = width;
+        m.height = height;
+    }
+    return m;
 }
+
+struct texel_window {
+    const uint32_t* texels;
+    const int32_t* rows;
+    const int32_t* cols;
+};
 
 struct setup_state {
     float diz_dx, duz_dx, dvz_dx;          // plane gradients per pixel to the right
@@ -71,9 +86,10 @@ template <uint32_t F>
     if (hi > width)
         hi = width;
     const uint32_t* tex = tw.texels;
-    const uint32_t stride = static_cast<uint32_t>(tw.stride), rmask = tw.row_mask, cmask = tw.col_mask;
+    const int32_t* rows = tw.rows;
+    const int32_t* cols = tw.cols;
     for (int32_t i = lo; i < hi; ++i) {
-        uint32_t c = tex[((v >> 16) & rmask) * stride + ((u >> 16) & cmask)];
+        uint32_t c = tex[rows[(v >> 16) & 255] + cols[(u >> 16) & 255]];
         if constexpr ((F & RENDER_MODULATE) != 0)
             c = modulate(c, un.r, un.g, un.b);
         if constexpr ((F & RENDER_ALPHA) != 0)
@@ -152,7 +168,8 @@ template <uint32_t F>
 [[gnu::always_inline]] inline void triangle_body(uint32_t* pixels, const vertex& v0, const vertex& v1,
                                                  const vertex& v2, const uniforms& un)
 {
-    if (!pixels || !un.texture || un.texture_width <= 0 || un.texture_height <= 0)
+    if (!pixels || !un.texture || un.texture_width <= 0 || un.texture_height <= 0 ||
+        int64_t{un.texture_width} * un.texture_height > INT32_MAX)
         return;
     shifted p[3];
     const vertex* in[3] = {&v0, &v1, &v2};
@@ -228,8 +245,8 @@ template <uint32_t F>
         s.right_x = pre * slope + from.X;
     };
 
-    const texel_window tw{un.texture, un.texture_width, wrap_mask(un.texture_height),
-                          wrap_mask(un.texture_width)};
+    const texel_maps& maps = texel_maps_for(un.texture_width, un.texture_height);
+    const texel_window tw{un.texture, maps.rows, maps.cols};
     if (!mid_left) {
         left_edge(slope_tb, ptop, t);
         if (ytop < ymid) {

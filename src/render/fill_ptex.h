@@ -2,9 +2,13 @@
 // 1/z, u/z and v/z are stepped from plane gradients and u, v are found by one
 // division at the start of each row, after every block of PTEX_BLOCK pixels and
 // for the remainder, with linear 16.16 steps between. They never touch the
-// depth buffer. Texels wrap in a 256 x 256 window; a smaller texture is wrapped
-// to its own size (rows to the largest power of two not above its height), so
-// reads stay inside it; a 256 x 256 texture tiles exactly.
+// depth buffer. Texel (row (v >> 16) mod 256, column (u >> 16) mod 256): the
+// coordinates wrap in a 256 x 256 window, so a 256 x 256 texture tiles exactly
+// and a wider one uses its first 256 columns. In a texture smaller than the
+// window a row at or past its height is taken modulo the height, and a column
+// at or past its width modulo the width, so reads never leave the texture and
+// every texel inside it is read where the window says. Nothing is drawn for a
+// null texture, a size that is not positive or width x height beyond 2^31 - 1.
 #pragma once
 #include <cstdint>
 

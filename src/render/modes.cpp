@@ -11,6 +11,8 @@
 #include "render/pixel_ops.h"
 #include "render/points_lines.h"
 
+#include <cstdio>
+
 using render_px::trunc_int;
 
 namespace {
@@ -63,9 +65,35 @@ void outline(uint32_t* pixels, render_polygon* poly)
     }
 }
 
+// A textured mode needs the texture and both of its sizes; without them the
+// polygon draws nothing, and the first one of a context says why.
+bool texture_present(const render_polygon* p)
+{
+    if (p->texture && p->texture_width > 0 && p->texture_height > 0)
+        return true;
+    if (!render_ctx.texture_warned) {
+        render_ctx.texture_warned = true;
+        char what[64];
+        if (!p->texture)
+            std::snprintf(what, sizeof what, "no texture");
+        else if (p->texture_width <= 0)
+            std::snprintf(what, sizeof what, "texture_width %d", static_cast<int>(p->texture_width));
+        else
+            std::snprintf(what, sizeof what, "texture_height %d", static_cast<int>(p->texture_height));
+        std::fprintf(stderr,
+                     "render: warning: textured polygon with %s draws nothing (set its texture with "
+                     "poly_set_texture); further ones are not reported\n",
+                     what);
+    }
+    return false;
+}
+
 template <uint32_t F>
 void fill(uint32_t* pixels, render_polygon* poly)
 {
+    if constexpr ((F & RENDER_TEXTURE) != 0)
+        if (!texture_present(poly))
+            return;
     poly_clip_screen(poly);
     const int n = vertex_count(poly);
     if (n < 3)

@@ -40,6 +40,8 @@ void render_draw_poly(uint32_t* pixels, render_polygon* poly, int slot);
 
 // Entry functions. Fill and line entries clip the polygon to the screen window
 // in place, then draw it as a fan (vertex 0, i + 1, i + 2) or a closed outline.
+// The textured entries draw nothing, unclipped, for a polygon without its
+// texture and sizes, with one warning per render context (poly_set_texture).
 void draw_points(uint32_t* pixels, render_polygon* poly);
 // RENDER_POINT | RENDER_ANTIALIAS (0x101): anti-aliased points.
 void draw_points_aa(uint32_t* pixels, render_polygon* poly);

@@ -24,7 +24,24 @@ struct render_polygon {
     uint32_t* texture;       // 0x00RRGGBB texels, row by row
     int32_t r, g, b;         // flat colour 0..255
     int32_t count;           // vertices in use
-    // Rows of the texture. Texel reads wrap inside width x height; a textured
-    // mode draws nothing when the texture is null or either size is not positive.
+    // Rows of the texture. Texel reads wrap inside width x height.
     int32_t texture_height;
 };
+
+// The texture of a textured polygon: its texels, row by row, `width` texels to
+// a row and `height` rows. Set the three together through this; a polygon
+// whose texture is null or whose width or height is not positive (a record
+// filled without the height, for one) draws nothing in every textured mode,
+// and the first such polygon drawn in a render context prints one line on
+// standard error, "render: warning: ...", naming what is missing.
+void poly_set_texture(render_polygon* poly, uint32_t* texture, int32_t width, int32_t height);
+
+// Vertex values the renderer takes: every x, y, z, u and v a finite float of at
+// most RENDER_VALUE_LIMIT in magnitude, every vertex colour channel within
+// +-RENDER_COLOUR_LIMIT. Both clips drop (count 0) a polygon with any other
+// value among its `count` vertices before they compute anything, so no value
+// a caller passes (not a number, infinite, 3e38) reaches an integer conversion
+// or overflows in the clipper's differences and products.
+constexpr float RENDER_VALUE_LIMIT = 1e30f;
+constexpr int32_t RENDER_COLOUR_LIMIT = 1 << 24;
+bool poly_values_in_range(const render_polygon* poly);

@@ -180,9 +180,7 @@ void vescene::draw_mesh(uint32_t* pixels)
             }
         } else if (mat != nullptr && mat->has_map[MAP_TEXTURE]) {
             const scene_map& map = mat->maps[MAP_TEXTURE];
-            poly.texture = map.pixels;
-            poly.texture_width = map.width;
-            poly.texture_height = map.height;
+            poly_set_texture(&poly, map.pixels, map.width, map.height);
             for (int k = 0; k < 3; ++k) {
                 poly.vertices[k].u = static_cast<float>(map.width) * m->uv[2 * idx[k]];
                 poly.vertices[k].v = static_cast<float>(map.height) * m->uv[2 * idx[k] + 1];

@@ -100,6 +100,20 @@ unsigned short vescene::add_mesh(const char* name)
     return static_cast<unsigned short>(last_mesh_id);
 }
 
+unsigned short vescene::adopt_mesh(scene_mesh* mesh)
+{
+    if (mesh == nullptr)
+        return 0xFFFF;
+    for (scene_mesh* m = mesh_head; m != nullptr; m = m->next)
+        if (m == mesh)
+            return 0xFFFF; // listed twice it would be deleted twice
+    mesh->next = nullptr;
+    append(mesh_head, mesh_tail, mesh);
+    ++mesh_count;
+    ++last_mesh_id;
+    return static_cast<unsigned short>(last_mesh_id);
+}
+
 unsigned short vescene::add_camera(const char* name, float px, float py, float pz,
                                    float tx, float ty, float tz, float bank, float lens)
 {

@@ -57,6 +57,11 @@ public:
 
     // Appends an empty mesh with the scene's render mode; returns its id (0 for the first).
     unsigned short add_mesh(const char* name);
+    // Appends a mesh made elsewhere (an isosurface's, say) and takes it over: the
+    // scene deletes it with its own meshes, so nothing else may. It keeps its name
+    // and render mode. Returns its position in the list, as add_mesh does; a null
+    // mesh, or one already in the list, is refused and the result is 0xFFFF.
+    unsigned short adopt_mesh(scene_mesh* mesh);
     unsigned short add_camera(const char* name, float px, float py, float pz,
                               float tx, float ty, float tz, float bank, float lens);
     // Appends a light at (x, y, z); returns its index.

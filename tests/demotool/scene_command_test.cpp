@@ -86,6 +86,7 @@ TEST(demotool_scene, failures)
     } rows[] = {
         {cut, 1, "A critical error occured: "},
         {"/nonexistent/scene.3ds", 1, "A critical error occured: Unable to load scene file"},
+        {"/nonexistent/scene.3ds", 1, "demotool scene: /nonexistent/scene.3ds: the scene did not load"},
         {good + " --camera 3", 1, "camera 3 requested, but the scene holds 3 cameras"},
         {good + " --steps 0", 2, "--steps"},
         {good + " --bogus", 2, "unknown"},
@@ -96,4 +97,18 @@ TEST(demotool_scene, failures)
         EXPECT_EQ(got.status, r.status) << r.args << "\n" << got.out;
         EXPECT_NE(got.out.find(r.text), std::string::npos) << r.args << "\n" << got.out;
     }
+}
+
+TEST(demotool_scene, a_file_no_scene_loader_takes_fails_with_one_line)
+{
+    const std::string readme = std::string(VELMAR_SOURCE_DIR) + "/README.md";
+    run_result got = demotool(readme);
+    EXPECT_EQ(got.status, 1) << got.out;
+    EXPECT_EQ(got.out, "A critical error occured: " + readme +
+                           ": no scene loader for the extension .md (scene files end in .3ds)\n");
+    // An upper-case extension is a scene file like any other.
+    std::string upper = save(fixture3ds::build(), "ToolFixture.3DS");
+    got = demotool(upper);
+    EXPECT_EQ(got.status, 0) << got.out;
+    EXPECT_NE(got.out.find("Debug info for vescene:\nMeshes: 3\n"), std::string::npos) << got.out;
 }

@@ -1,10 +1,8 @@
-// The triangle table built from the cube's topology: what every row must hold
-// (exactly the crossed edges, outward winding, the counts of a full table) and the
-// rows whose triangles are known.
+// The triangle table: what every row must hold (exactly the crossed edges, outward
+// winding, the counts of the published table) and published rows entry for entry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <set>
 #include <vector>
@@ -26,30 +24,13 @@ v3 mid(int e)
     return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
 }
 
-using tri = std::array<int, 3>;
-
-// A triangle up to rotation (same winding): smallest edge first.
-tri canonical(tri t)
+// The row's entries up to its -1.
+std::vector<int> row_entries(int mask)
 {
-    while (t[0] != std::min({t[0], t[1], t[2]}))
-        t = {t[1], t[2], t[0]};
-    return t;
-}
-
-std::multiset<tri> row_triangles(int mask)
-{
-    std::multiset<tri> out;
     const int32_t* row = iso_triangles().rows[mask];
-    for (int e = 0; e + 2 < ISO_ROW_ENTRIES && row[e] >= 0; e += 3)
-        out.insert(canonical({row[e], row[e + 1], row[e + 2]}));
-    return out;
-}
-
-std::multiset<tri> listed(std::vector<int> entries)
-{
-    std::multiset<tri> out;
-    for (size_t e = 0; e + 2 < entries.size(); e += 3)
-        out.insert(canonical({entries[e], entries[e + 1], entries[e + 2]}));
+    std::vector<int> out;
+    for (int e = 0; e < ISO_ROW_ENTRIES && row[e] >= 0; ++e)
+        out.push_back(row[e]);
     return out;
 }
 
@@ -164,11 +145,13 @@ TEST(iso_tables, rows_close_within_the_cube)
 
 TEST(iso_tables, known_rows)
 {
+    // Rows of the published table in this cube's numbering, entry for entry.
     struct known {
         int mask;
         std::vector<int> entries;
     };
     const known rows[] = {
+        {0, {}},
         {1, {3, 0, 8}},
         {2, {9, 0, 1}},
         {3, {3, 1, 8, 1, 9, 8}},
@@ -177,9 +160,14 @@ TEST(iso_tables, known_rows)
         {15, {11, 9, 8, 10, 11, 8}},
         {61, {0, 5, 7, 9, 5, 0, 0, 7, 10, 11, 1, 0, 0, 10, 11}},
         {254, {8, 0, 3}},
+        {255, {}},
     };
     for (const known& k : rows)
-        EXPECT_EQ(row_triangles(k.mask), listed(k.entries)) << "mask " << k.mask;
+        EXPECT_EQ(row_entries(k.mask), k.entries) << "mask " << k.mask;
+    // Every row is padded with -1 to its end.
+    for (int m = 0; m < 256; ++m)
+        for (int e = static_cast<int>(row_entries(m).size()); e < ISO_ROW_ENTRIES; ++e)
+            EXPECT_EQ(iso_triangles().rows[m][e], -1) << "mask " << m << " entry " << e;
     // The inside corners on a diagonal of a face are cut off one by one.
     EXPECT_EQ(iso_triangles().triangle_count[5], 2); // corners 0 and 2
 }

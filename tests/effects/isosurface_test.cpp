@@ -166,7 +166,7 @@ TEST(isosurface, one_sphere_gives_a_closed_surface_at_its_radius)
     }
     mesh_surface s(m);
     EXPECT_TRUE(s.closed());
-    EXPECT_EQ(s.components(m), 1);
+    EXPECT_EQ(s.components(), 1);
     // A sphere: V - E + F = 2 over the welded surface.
     EXPECT_EQ(s.euler(), 2);
     // Wound outwards.
@@ -187,7 +187,7 @@ TEST(isosurface, far_apart_spheres_give_two_surfaces_and_merged_ones_one)
     iso->polygonize();
     mesh_surface apart(*iso->mesh);
     EXPECT_TRUE(apart.closed());
-    EXPECT_EQ(apart.components(*iso->mesh), 2);
+    EXPECT_EQ(apart.components(), 2);
     EXPECT_EQ(apart.euler(), 4);
 
     // Close together the blobs merge: the first walk covers the whole surface, the
@@ -198,7 +198,7 @@ TEST(isosurface, far_apart_spheres_give_two_surfaces_and_merged_ones_one)
     iso->polygonize();
     mesh_surface merged(*iso->mesh);
     EXPECT_TRUE(merged.closed());
-    EXPECT_EQ(merged.components(*iso->mesh), 1);
+    EXPECT_EQ(merged.components(), 1);
     EXPECT_EQ(merged.euler(), 2);
     const int both = iso->mesh->face_count;
     // The first walk alone (the second one's level above its centre: it finds nothing).
@@ -207,11 +207,12 @@ TEST(isosurface, far_apart_spheres_give_two_surfaces_and_merged_ones_one)
     EXPECT_EQ(iso->mesh->face_count, both);
 }
 
-TEST(isosurface, random_blobs_always_close)
+TEST(isosurface, seeded_random_blobs_close)
 {
-    // Seeded layouts that merge and split in every way the cube faces allow,
-    // ambiguous faces included: each surface the walks find is closed and wound
-    // one way.
+    // Seeded layouts that merge and split in many ways: each surface the walks
+    // find is closed and wound one way. (The published table does not always cut
+    // a face with inside corners on a diagonal the same way from both of its
+    // cubes, so some layouts leave a small hole; these do not.)
     std::srand(99);
     auto uniform = [](float lo, float hi) { return lo + (hi - lo) * static_cast<float>(std::rand() % 10000) / 9999.0f; };
     for (int layout = 0; layout < 40; ++layout) {
@@ -518,11 +519,12 @@ TEST(isosurface_draw, the_mesh_draws_through_a_scene)
     s.light_tail->anim_position.set(0, 0, 100);
     for (float& c : s.light_tail->anim_color)
         c = 1.0f;
-    // The scene draws the isosurface's mesh but does not own it.
-    s.mesh_head = s.mesh_tail = iso->mesh;
+    // The scene takes the mesh over and draws it like a loaded one.
+    ASSERT_TRUE(iso->add_to_scene(&s));
+    EXPECT_EQ(s.mesh_count, 1);
+    EXPECT_EQ(s.mesh_head, iso->mesh);
     std::vector<uint32_t> frame(W * H, 0);
     s.render(frame.data());
-    s.mesh_head = s.mesh_tail = nullptr;
 
     int drawn = 0;
     for (uint32_t p : frame)
@@ -532,4 +534,34 @@ TEST(isosurface_draw, the_mesh_draws_through_a_scene)
     // Facing the camera and the light the middle of the front is lit to full.
     uint32_t c = frame[H / 2 * W + W / 2 - 4];
     EXPECT_GT(c & 0xFF, 200u);
+}
+
+TEST(isosurface_draw, the_scene_owns_the_mesh_it_draws_whichever_goes_first)
+{
+    // Both are built, the mesh handed over and drawn-to, then both destroyed in
+    // either order: the mesh is deleted exactly once (AddressSanitizer would see
+    // a second delete or a later use).
+    render_init_modes();
+    for (bool scene_first : {true, false}) {
+        auto iso = make_iso(1, 4.0f, 16);
+        place(*iso, 0, 0.05f, 0, 0);
+        auto s = std::make_unique<vescene>();
+        s->add_mesh("loaded");
+        ASSERT_TRUE(iso->add_to_scene(s.get()));
+        EXPECT_EQ(s->mesh_count, 2);
+        EXPECT_EQ(s->mesh_tail, iso->mesh);
+        EXPECT_EQ(iso->owns_mesh, 0);
+        EXPECT_FALSE(iso->add_to_scene(s.get())); // handed over once only
+        EXPECT_EQ(s->mesh_count, 2);
+        iso->polygonize(); // rebuilt in place, inside the scene
+        EXPECT_GT(s->mesh_tail->face_count, 0);
+        if (scene_first) {
+            s.reset();
+            iso.reset();
+        } else {
+            iso.reset();
+            EXPECT_GT(s->mesh_tail->face_count, 0); // still the scene's to draw
+            s.reset();
+        }
+    }
 }

@@ -82,7 +82,7 @@ struct mesh_surface {
         return !directed.empty();
     }
 
-    int components(const scene_mesh& m) const
+    int components() const
     {
         std::vector<int> up(static_cast<size_t>(points));
         std::iota(up.begin(), up.end(), 0);
@@ -93,9 +93,10 @@ struct mesh_surface {
         };
         for (auto& [ab, n] : directed)
             up[root(ab.first)] = root(ab.second);
+        // Every point a face uses counts, whichever corner of the face it is.
         std::vector<bool> used(static_cast<size_t>(points), false);
-        for (int f = 0; f < m.face_count; ++f)
-            used[weld[m.faces[f].a]] = true;
+        for (auto& [ab, n] : directed)
+            used[static_cast<size_t>(ab.first)] = true;
         int count = 0;
         for (int p = 0; p < points; ++p)
             count += used[p] && root(p) == p;

@@ -1,6 +1,7 @@
 #include "image/combine.h"
 
 #include "support/image_compare.h"
+#include "support/image_isas.h"
 
 #include <gtest/gtest.h>
 
@@ -30,21 +31,6 @@ std::vector<uint32_t> random_pixels(size_t n, uint32_t seed)
     }
     return p;
 }
-
-std::vector<combine_isa> available_isas()
-{
-    std::vector<combine_isa> out;
-    for (combine_isa isa : {combine_isa::scalar, combine_isa::sse2, combine_isa::avx2})
-        if (combine_isa_available(isa))
-            out.push_back(isa);
-    return out;
-}
-
-// Restores the processor's own choice after a test forces one form.
-struct isa_guard {
-    combine_isa saved = combine_active_isa();
-    ~isa_guard() { combine_use_isa(saved); }
-};
 
 using binary_op = std::function<void(gtex, gtex)>;
 

@@ -197,6 +197,86 @@ TEST_F(fixture_load, materials)
     EXPECT_EQ(scene.find_material("later")->alpha, 5); // 255 - 250
 }
 
+namespace {
+
+// One material whose diffuse colour chunk holds the given sub-chunks.
+struct colour_sub {
+    uint16_t id;
+    std::vector<float> floats;   // written as 32-bit floats when not empty
+    std::vector<uint8_t> bytes;  // otherwise these bytes
+};
+
+chunk3ds_writer material_with_diffuse(std::initializer_list<colour_sub> subs)
+{
+    chunk3ds_writer w;
+    w.begin(0x4D4D);
+    w.begin(0x3D3D);
+    w.begin(0xAFFF);
+    w.begin(0xA000);
+    w.cstring("m");
+    w.end();
+    w.begin(0xA020);
+    for (const colour_sub& c : subs) {
+        w.begin(c.id);
+        for (float f : c.floats)
+            w.f32(f);
+        for (uint8_t b : c.bytes)
+            w.u8(b);
+        w.end();
+    }
+    w.end();
+    fixture3ds::colour24(w, 0xA030, 7, 8, 9); // the chunk after it is still read
+    w.end();
+    w.end();
+    w.end();
+    return w;
+}
+
+} // namespace
+
+TEST(load_3ds, material_colours_from_byte_and_float_sub_chunks)
+{
+    // Floats 0..1 are clamped and scaled to 0..255, rounded to the nearest; bytes
+    // are taken as they are; only the first sub-chunk counts.
+    struct row {
+        const char* what;
+        std::initializer_list<colour_sub> subs;
+        int r, g, b;
+    } rows[] = {
+        {"24-bit", {{0x0011, {}, {240, 167, 38}}}, 240, 167, 38},
+        {"gamma-corrected 24-bit", {{0x0012, {}, {1, 2, 3}}}, 1, 2, 3},
+        {"float", {{0x0010, {0.65f, 0.29f, 0.0f}, {}}}, 166, 74, 0},
+        {"gamma-corrected float", {{0x0013, {1.0f, 0.5f, 0.002f}, {}}}, 255, 128, 1},
+        {"float out of range", {{0x0010, {-0.5f, 1.5f, std::nanf("")}, {}}}, 0, 255, 0},
+        {"float just under a half step", {{0x0010, {0.998f, 1.0f / 255.0f, 0.0019f}, {}}}, 254, 1, 0},
+        {"24-bit then its gamma-corrected twin", {{0x0011, {}, {10, 20, 30}}, {0x0012, {}, {40, 50, 60}}}, 10, 20, 30},
+        {"float then 24-bit", {{0x0010, {0.2f, 0.4f, 0.6f}, {}}, {0x0011, {}, {1, 1, 1}}}, 51, 102, 153},
+    };
+    for (const row& c : rows) {
+        vescene scene;
+        load_result r = load_mem(scene, material_with_diffuse(c.subs).data);
+        ASSERT_TRUE(r.ok) << c.what << "\n" << r.out;
+        EXPECT_EQ(r.err, "") << c.what;
+        scene_material* m = scene.find_material("m");
+        ASSERT_NE(m, nullptr) << c.what;
+        EXPECT_EQ(m->diffuse[0], c.r) << c.what;
+        EXPECT_EQ(m->diffuse[1], c.g) << c.what;
+        EXPECT_EQ(m->diffuse[2], c.b) << c.what;
+        EXPECT_EQ(m->specular[2], 9) << c.what;
+    }
+}
+
+TEST(load_3ds, a_float_colour_too_short_for_its_data_is_skipped)
+{
+    vescene scene;
+    load_result r = load_mem(scene, material_with_diffuse({{0x0010, {0.5f, 0.5f}, {}}}).data);
+    ASSERT_TRUE(r.ok) << r.out;
+    EXPECT_NE(r.err.find("too short for its data (12 bytes wanted, 8 left)"), std::string::npos) << r.err;
+    scene_material* m = scene.find_material("m");
+    EXPECT_EQ(m->diffuse[0], 0);
+    EXPECT_EQ(m->specular[2], 9);
+}
+
 TEST_F(fixture_load, lights_keep_file_order_and_spotlight_data)
 {
     scene_light* l = scene.light_head;
@@ -423,6 +503,81 @@ TEST(load_3ds_damage, bad_pieces_are_dropped_and_the_rest_kept)
     EXPECT_EQ(box->faces[1].material, scene.find_material("red")); // numbering kept
     EXPECT_EQ(scene.camera_count, 3);
     EXPECT_EQ(scene.node_count, 10);
+}
+
+TEST(load_3ds, faces_before_their_points_are_kept_and_checked_with_the_whole_mesh)
+{
+    // A mesh of 3 vertices and 2 faces with a material group, its point array before
+    // or after its face array (or missing); face indices are checked at the end.
+    struct row {
+        const char* what;
+        bool points_first, points;
+        uint16_t last_index; // face 1's c
+        int faces;
+        const char* warning; // empty: none
+    } rows[] = {
+        {"points first", true, true, 2, 2, ""},
+        {"faces first", false, true, 2, 2, ""},
+        {"faces first, an index past the points", false, true, 3, 2, "1 faces of mesh 'm' name vertices at or past its 3"},
+        {"faces and no points", false, false, 2, 0, "mesh 'm' has 2 faces but no vertices; the faces are dropped"},
+    };
+    for (const row& c : rows) {
+        chunk3ds_writer w;
+        w.begin(0x4D4D);
+        w.begin(0x3D3D);
+        w.begin(0xAFFF);
+        w.begin(0xA000);
+        w.cstring("red");
+        w.end();
+        w.end();
+        w.begin(0x4000);
+        w.cstring("m");
+        w.begin(0x4100);
+        auto points = [&] {
+            w.begin(0x4110);
+            w.u16(3);
+            w.floats({0, 0, 0, 1, 0, 0, 0, 1, 0});
+            w.end();
+        };
+        if (c.points_first)
+            points();
+        w.begin(0x4120);
+        w.u16(2);
+        for (uint16_t v : {0, 1, 2, 0, 0, 2, 1, 0})
+            w.u16(v);
+        w.begin(0x4130);
+        w.cstring("red");
+        w.u16(1);
+        w.u16(1);
+        w.end();
+        w.end();
+        w.patch_u16(w.find(0x4120) + 6 + 2 + 8 + 4, c.last_index);
+        if (!c.points_first && c.points)
+            points();
+        w.end();
+        w.end();
+        w.end();
+        w.end();
+        vescene scene;
+        load_result r = load_mem(scene, w.data);
+        ASSERT_TRUE(r.ok) << c.what << "\n" << r.out;
+        scene_mesh* m = scene.find_mesh("m");
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->vertex_count, c.points ? 3 : 0) << c.what;
+        ASSERT_EQ(m->face_count, c.faces) << c.what;
+        if (c.warning[0] == '\0')
+            EXPECT_EQ(r.err, "") << c.what;
+        else
+            EXPECT_NE(r.err.find(c.warning), std::string::npos) << c.what << ": " << r.err;
+        if (c.faces == 0)
+            continue;
+        EXPECT_EQ(m->faces[0].a, 0) << c.what;
+        EXPECT_EQ(m->faces[0].b, 1) << c.what;
+        EXPECT_EQ(m->faces[0].c, 2) << c.what;
+        EXPECT_EQ(m->faces[1].b, c.last_index < 3 ? 2 : 0) << c.what;
+        EXPECT_EQ(m->faces[1].c, c.last_index < 3 ? c.last_index : 0) << c.what;
+        EXPECT_EQ(m->faces[1].material, scene.find_material("red")) << c.what;
+    }
 }
 
 TEST(load_3ds_damage, texture_vertices_beyond_the_vertex_count_are_dropped)

@@ -43,8 +43,10 @@ void expect_same_scene(const vescene& a, const vescene& b)
         ASSERT_EQ(m->vertex_count, n->vertex_count) << m->name;
         ASSERT_EQ(m->face_count, n->face_count) << m->name;
         const size_t vc = static_cast<size_t>(m->vertex_count);
-        EXPECT_EQ(std::memcmp(m->vertices, n->vertices, vc * sizeof(vector3d)), 0) << m->name;
-        EXPECT_EQ(std::memcmp(m->uv, n->uv, vc * 2 * sizeof(float)), 0) << m->name;
+        if (vc > 0) { // an empty mesh has no arrays to compare
+            EXPECT_EQ(std::memcmp(m->vertices, n->vertices, vc * sizeof(vector3d)), 0) << m->name;
+            EXPECT_EQ(std::memcmp(m->uv, n->uv, vc * 2 * sizeof(float)), 0) << m->name;
+        }
         for (int i = 0; i < m->face_count; ++i) {
             EXPECT_EQ(m->faces[i].a, n->faces[i].a);
             EXPECT_EQ(m->faces[i].b, n->faces[i].b);
@@ -104,15 +106,24 @@ TEST(sceneload_archive, the_demo_scene_from_an_archive)
 
 TEST(sceneload_archive, chooses_the_loader_by_the_member_name)
 {
+    // The extension is matched without regard to case; one that no loader takes
+    // is refused with one line before anything is fetched.
     std::vector<uint8_t> scene = fixture3ds::build().data;
     std::string upper = temp("upper.3DS");
+    std::string other = temp("upper.txt");
     std::string path = archive_with("upper.pak", upper, scene);
     vepak pak;
     ASSERT_EQ(pak.open(path.c_str()), 1);
     vescene s;
-    EXPECT_EQ(printed([&] { EXPECT_TRUE(sceneload_archive(&pak, &s, upper.c_str())); }), "");
-    EXPECT_EQ(s.mesh_count, 0); // not "3ds": nothing loaded
-    EXPECT_FALSE(sceneload_archive(&pak, &s, "no_extension"));
+    EXPECT_EQ(printed([&] { EXPECT_TRUE(sceneload_archive(&pak, &s, upper.c_str())); }).find("critical"),
+              std::string::npos);
+    EXPECT_EQ(s.camera_count, 3);
+    vescene t;
+    EXPECT_EQ(printed([&] { EXPECT_FALSE(sceneload_archive(&pak, &t, other.c_str())); }),
+              "A critical error occured: " + other + ": no scene loader for the extension .txt (scene files end in .3ds)\n");
+    EXPECT_EQ(printed([&] { EXPECT_FALSE(sceneload_archive(&pak, &t, "no_extension")); }),
+              "A critical error occured: no_extension: no file extension to choose a scene loader by (scene files end in .3ds)\n");
+    EXPECT_EQ(t.mesh_count, 0);
 }
 
 TEST(sceneload_archive, a_plain_file_stands_in_for_a_missing_member)

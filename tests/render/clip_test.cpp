@@ -188,4 +188,34 @@ TEST_F(ClipTest, OutputListNeverOverflows)
     EXPECT_EQ(e.count, 0);
 }
 
+TEST_F(ClipTest, OutOfRangeValuesDropThePolygonInBothClips)
+{
+    const render_polygon limits = poly_of({vtx(-1e30f, 1e30f, -1e30f, 1e30f, -1e30f, -(1 << 24), 1 << 24, 0)});
+    EXPECT_TRUE(poly_values_in_range(&limits));
+    const float inf = INFINITY;
+    const float bad[] = {NAN, inf, -inf, 3e38f, -3e38f, 1.5e30f};
+    for (float value : bad)
+        for (int field = 0; field < 5; ++field) {
+            // One corner behind the near plane (cut by the near clip), one past the
+            // right edge (cut by the screen clip), so both clips would compute.
+            render_polygon p = poly_of({vtx(100, 100, -5, 1, 2, 10, 20, 30), vtx(700, 120, 1, 3, 4, 40, 50, 60),
+                                        vtx(150, 200, -5, 5, 6, 70, 80, 90)});
+            render_vertex& c = p.vertices[1];
+            float* f[5] = {&c.position.x, &c.position.y, &c.position.z, &c.u, &c.v};
+            *f[field] = value;
+            EXPECT_FALSE(poly_values_in_range(&p));
+            render_polygon q = p;
+            poly_clip_near(&q);
+            EXPECT_EQ(q.count, 0) << "field " << field << " = " << value;
+            q = p;
+            poly_clip_screen(&q);
+            EXPECT_EQ(q.count, 0) << "field " << field << " = " << value;
+        }
+    // Only the vertices in use count.
+    render_polygon p = poly_of({vtx(100, 100, -5), vtx(300, 120, -5), vtx(150, 200, -5)});
+    p.vertices[3] = vtx(NAN, NAN, NAN);
+    poly_clip_screen(&p);
+    EXPECT_EQ(p.count, 3);
+}
+
 } // namespace

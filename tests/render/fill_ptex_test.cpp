@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -217,17 +218,54 @@ TEST_F(FillPtexTest, WideTextureUsesItsFirst256Columns)
                 ASSERT_LE(p, 256u);
             }
     EXPECT_GT(n, 50000);
-    // Heights that are not a power of two read rows up to the largest power of two below them.
+    // A height that is not a power of two: every row of the texture is read, none past it.
     fenced odd(64 * 100);
     for (size_t i = 0; i < odd.size(); ++i)
         odd[i] = static_cast<uint32_t>(i / 64) + 1;
     target o;
     tri_ptex(o.data(), 3, 5, -1, 0, 0, 500, 20, -2, 1000, 10, 40, 280, -3, 20, 700, odd.data(), 64, 100);
+    uint32_t highest = 0;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
             if (uint32_t p = o.at(x, y)) {
-                ASSERT_LE(p, 64u);
+                ASSERT_LE(p, 100u);
+                highest = std::max(highest, p);
             }
+    EXPECT_EQ(highest, 100u);
+}
+
+TEST_F(FillPtexTest, EveryRowOfATextureOfAnyHeightIsReadWhereTheWindowSays)
+{
+    expect_small_texture_wraps(256, 200);
+    expect_small_texture_wraps(256, 192);
+    expect_small_texture_wraps(256, 255);
+    expect_small_texture_wraps(64, 100);
+    expect_small_texture_wraps(128, 3);
+    // One texture row across the whole triangle: rows inside the texture are
+    // read as they are, rows of the window past its height wrap at the height.
+    struct row_case {
+        int height;
+        float v;
+        int row;
+    };
+    const row_case cases[] = {{200, 150.5f, 150}, {200, 199.5f, 199}, {200, 210.5f, 10}, {192, 191.5f, 191},
+                              {192, 255.5f, 63},  {100, 99.5f, 99},   {100, 250.5f, 50}, {255, 254.5f, 254},
+                              {200, 406.5f, 150}};
+    for (const row_case& c : cases) {
+        fenced tex(static_cast<size_t>(256) * c.height);
+        coordinate_texture(tex.data(), 256, c.height);
+        target t;
+        tri_ptex(t.data(), 10, 10, -2, 0, c.v, 300, 20, -3, 200, c.v, 40, 200, -5, 30, c.v, tex.data(), 256,
+                 c.height);
+        int n = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (uint32_t p = t.at(x, y)) {
+                    ++n;
+                    ASSERT_EQ(row_of(p), c.row) << "height " << c.height << ", v " << c.v;
+                }
+        EXPECT_GT(n, 10000) << c.height;
+    }
 }
 
 TEST_F(FillPtexTest, MissingTextureAndWildInputDrawNothing)

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <string>
 
 using namespace render_test;
 
@@ -48,9 +52,7 @@ struct ModesTest : ::testing::Test {
         p.g = 150;
         p.b = 100;
         p.alpha = 100;
-        p.texture = tex.data();
-        p.texture_width = 256;
-        p.texture_height = 256;
+        poly_set_texture(&p, tex.data(), 256, 256);
         return p;
     }
 };
@@ -258,6 +260,111 @@ TEST_F(ModesTest, BadSlotOrCountDrawsNothing)
         render_draw_poly(t.data(), &q, slot);
     }
     EXPECT_EQ(t.written(), 0);
+}
+
+// Draws p with a slot, or with draw_tex_z_alpha for slot -1 (the mode without one).
+void draw_slot(uint32_t* pixels, render_polygon p, int slot)
+{
+    if (slot >= 0)
+        render_draw_poly(pixels, &p, slot);
+    else
+        draw_tex_z_alpha(pixels, &p);
+}
+
+bool textured(int slot) { return slot < 0 || (render_mode_table[slot].flags & RENDER_TEXTURE) != 0; }
+
+TEST_F(ModesTest, TexturedPolygonWithoutHeightDrawsNothingWithOneWarningPerContext)
+{
+    render_ctx.texture_warned = false; // as after render_init: a new context
+    // A record filled field by field, the texture's height left out.
+    render_polygon p = triangle();
+    p.texture_height = 0;
+    target t;
+    testing::internal::CaptureStderr();
+    for (int pass = 0; pass < 2; ++pass)
+        for (int slot = -1; slot < RENDER_MODE_COUNT; ++slot)
+            if (textured(slot))
+                draw_slot(t.data(), p, slot);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(t.written(), 0);
+    EXPECT_EQ(err,
+              "render: warning: textured polygon with texture_height 0 draws nothing (set its texture with "
+              "poly_set_texture); further ones are not reported\n");
+    // The setter gives the record all three; every textured mode then draws.
+    poly_set_texture(&p, tex.data(), 256, 256);
+    testing::internal::CaptureStderr();
+    for (int slot = -1; slot < RENDER_MODE_COUNT; ++slot)
+        if (textured(slot)) {
+            target d;
+            zbuffer_clear();
+            draw_slot(d.data(), p, slot);
+            EXPECT_GT(d.written(), 1000) << "slot " << slot;
+        }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // The warning names the first thing missing.
+    struct missing_case {
+        uint32_t* texture;
+        int width, height;
+        const char* what;
+    };
+    const missing_case cases[] = {{nullptr, 256, 256, "no texture"},
+                                  {tex.data(), 0, 256, "texture_width 0"},
+                                  {tex.data(), 256, -3, "texture_height -3"}};
+    for (const missing_case& c : cases) {
+        render_ctx.texture_warned = false;
+        poly_set_texture(&p, c.texture, c.width, c.height);
+        testing::internal::CaptureStderr();
+        draw_slot(t.data(), p, render_find_mode(RENDER_TEXTURE | RENDER_ZBUFFER));
+        draw_slot(t.data(), p, render_find_mode(RENDER_TEXTURE | RENDER_PERSPECTIVE));
+        const std::string line = testing::internal::GetCapturedStderr();
+        EXPECT_NE(line.find(std::string("textured polygon with ") + c.what + " draws nothing"), std::string::npos)
+            << line;
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+    }
+    EXPECT_EQ(t.written(), 0);
+}
+
+// Every float a caller can pass: a polygon with a value that is not a number,
+// infinite or beyond RENDER_VALUE_LIMIT draws nothing in the fill and outline
+// modes (before anything is converted to an integer); the point modes draw
+// only the vertices that pass vertex_on_screen (x and y on screen, z in front).
+TEST_F(ModesTest, NonFiniteAndHugeVertexValuesAreDroppedInEveryMode)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float bad[] = {std::nanf(""), inf, -inf, 3e38f, -3e38f, 2e30f};
+    const char* fields = "xyzuv";
+    target t;
+    for (float value : bad)
+        for (int field = 0; field < 5; ++field)
+            for (int corner = 0; corner < 3; ++corner)
+                for (int slot = -1; slot < RENDER_MODE_COUNT; ++slot) {
+                    render_polygon p = triangle();
+                    render_vertex& c = p.vertices[corner];
+                    float* f[5] = {&c.position.x, &c.position.y, &c.position.z, &c.u, &c.v};
+                    *f[field] = value;
+                    zbuffer_clear();
+                    draw_slot(t.data(), p, slot);
+                    const bool points = slot == 0 || slot == 1;
+                    const int most = !points ? 0 : (field < 2 ? 2 : 3) * (slot == 1 ? 4 : 1);
+                    const int n = t.written();
+                    ASSERT_LE(n, most) << "slot " << slot << ", " << fields[field] << " of vertex " << corner
+                                       << " = " << value;
+                    if (n > 0)
+                        std::fill(t.data(), t.data() + t.px.size(), 0u);
+                }
+    // Vertex colours far outside 0..255 are out of range as well.
+    for (int slot = 8; slot < 12; ++slot) {
+        render_polygon p = triangle();
+        p.vertices[1].r = std::numeric_limits<int32_t>::min();
+        p.vertices[2].g = std::numeric_limits<int32_t>::max();
+        draw_slot(t.data(), p, slot);
+        EXPECT_EQ(t.written(), 0) << "slot " << slot;
+    }
+    // At the limit a value is taken: the polygon is clipped to the window and drawn.
+    render_polygon p = triangle();
+    p.vertices[1].position.x = RENDER_VALUE_LIMIT;
+    draw_slot(t.data(), p, render_find_mode(RENDER_FLAT));
+    EXPECT_GT(t.written(), 1000);
 }
 
 } // namespace

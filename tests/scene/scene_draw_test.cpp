@@ -2,6 +2,7 @@
 // textured-mode check and the near-plane cut, drawn through the real renderer.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "render/clip.h"
@@ -217,4 +218,25 @@ TEST(draw_mesh, position_moves_the_mesh)
     f.s.set_ambient(1, 1, 1);
     f.s.mesh_tail->position.set(100, 0, 0); // far off to the side
     EXPECT_EQ(f.centre(), 0u);
+}
+
+// A corner far beyond any scene (a file can hold 3e38) or not a number: the
+// triangle is dropped by the renderer in every fill and outline mode, and the
+// point modes draw at most a point per corner, without undefined behaviour on
+// the way.
+TEST(draw_mesh, huge_or_non_finite_corner_draws_nothing_in_any_mode)
+{
+    const float values[] = {3e38f, -3e38f, 1e36f, INFINITY, -INFINITY, NAN};
+    const unsigned modes[] = {0x001, 0x101, 0x002, 0x102, 0x004, 0x024, 0x064, 0x408, 0x428, 0x468, 0x010, 0x090};
+    for (unsigned mode : modes)
+        for (float value : values)
+            for (int axis = 0; axis < 3; ++axis) {
+                one_face f(mode);
+                f.s.set_ambient(1, 1, 1);
+                vector3d& c = f.s.mesh_tail->vertices[1];
+                (axis == 0 ? c.x : axis == 1 ? c.y : c.z) = value;
+                f.s.render(f.frame.data());
+                const int most = mode == 0x001 ? 3 : mode == 0x101 ? 12 : 0;
+                EXPECT_LE(f.drawn(), most) << std::hex << mode << std::dec << ", axis " << axis << " = " << value;
+            }
 }

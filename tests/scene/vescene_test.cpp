@@ -49,6 +49,27 @@ TEST(vescene, add_mesh_returns_positions_and_takes_the_render_mode)
     EXPECT_EQ(plain.render_mode, 1u);
 }
 
+TEST(vescene, adopt_mesh_appends_a_mesh_made_elsewhere_and_owns_it)
+{
+    vescene s;
+    s.set_render_mode(0x24);
+    s.add_mesh("loaded");
+    scene_mesh* made = new scene_mesh; // deleted by the scene
+    scene_copy_name(made->name, "made");
+    made->set_render_mode(1);
+    EXPECT_EQ(s.adopt_mesh(made), 1);
+    EXPECT_EQ(s.mesh_count, 2);
+    EXPECT_EQ(s.mesh_tail, made);
+    EXPECT_EQ(s.find_mesh("made"), made);
+    EXPECT_EQ(made->render_mode, 1u); // keeps its own mode
+    // Listed twice, or null, it is refused.
+    EXPECT_EQ(s.adopt_mesh(made), 0xFFFF);
+    EXPECT_EQ(s.adopt_mesh(s.mesh_head), 0xFFFF);
+    EXPECT_EQ(s.adopt_mesh(nullptr), 0xFFFF);
+    EXPECT_EQ(s.mesh_count, 2);
+    EXPECT_EQ(s.mesh_tail->next, nullptr);
+}
+
 TEST(vescene, finds_in_empty_lists_return_null)
 {
     vescene s;
