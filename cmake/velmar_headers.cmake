@@ -11,7 +11,7 @@ set(VELMAR_PRIVATE_HEADERS
   classic/facing.h classic/texture_span.h classic/trunc.h
   effects/iso_tables.h
   frame/capture.h frame/placeholder_show.h frame/start_plan.h
-  image/combine_kernels.h image/gather_rows.h
+  image/combine_kernels.h image/gather_rows.h image/overlap.h
   loaders/3ds_log.h
   pack/vepak_io.h
   platform/bass_channel.h platform/bass_decode.h platform/bass_output.h platform/ptc_backend.h
