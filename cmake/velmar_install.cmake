@@ -39,6 +39,7 @@ install(TARGETS demo demotool RUNTIME DESTINATION bin COMPONENT runtime)
 
 install(CODE "
   set(VELMAR_DEMOTOOL \"$<TARGET_FILE:demotool>\")
+  set(VELMAR_SOURCE_DATA \"${CMAKE_SOURCE_DIR}/data\")
   set(VELMAR_DATA_STAGE \"${CMAKE_BINARY_DIR}/velmar-share\")
   include(\"${CMAKE_CURRENT_LIST_DIR}/velmar_install_data.cmake\")
 " COMPONENT data)
