@@ -6,6 +6,8 @@
 // outside the destination are dropped, and rows beyond the row table are not drawn.
 // A negative radius counts as 0 (a radius of -1 would divide by zero); radii are
 // limited to BLUR_MAX_RADIUS.
+// Both blurs need the row tables of gtex_init_tables; the _reference forms are for the
+// tests.
 #pragma once
 #include "image/gtex.h"
 

@@ -2,6 +2,8 @@
 // A unit quaternion (cos(a/2), sin(a/2) * axis) rotates by a radians about axis.
 // Products are Hamilton products. The default constructor leaves the fields
 // unset; callers set them, usually with identity().
+// The scene's rotation keys are quaternions; matrix::from_quaternion turns one into a
+// matrix.
 #pragma once
 #include "math/matrix.h"
 

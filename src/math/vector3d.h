@@ -1,6 +1,8 @@
 // vector3d: the three-component single-precision vector used for positions,
 // normals, camera and light places and the renderer's clip points.
 // Sums, differences, dot and cross products are written out where needed.
+// matrix::transform moves them; the renderer's vertices and the scene's records hold
+// them.
 #pragma once
 
 struct vector3d {

@@ -4,6 +4,9 @@
 // Every failure is raised as ptc::DynamicError carrying a ptc::error; once a
 // console has been closed, every further operation on it raises one of kind
 // error_kind::closed.
+// Use: set_console_options, console::open; then each frame lock the surface, draw into
+// its pixels, unlock, copy it to the console and update the console; keys with key() and
+// read().
 #pragma once
 #include <cstdint>
 #include <deque>

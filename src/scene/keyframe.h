@@ -1,6 +1,8 @@
 // Keyframe nodes: the animation tree of a scene. Each node carries up to nine
 // key tracks as the 3DS keyframer gives them; positions are Hermite splines with
 // ease, the scalar tracks blend between keys along a cosine.
+// The 3DS loader fills the nodes; vescene::init_tracks prepares their splines once and
+// vescene::animate evaluates them each frame.
 #pragma once
 #include <cstdint>
 

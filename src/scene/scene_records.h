@@ -1,6 +1,8 @@
 // The records a scene is made of: meshes and their faces, cameras, lights and
 // materials. Plain structs with public fields in a fixed order; the 3DS loader
 // fills them through the setters below, the drawing reads them every frame.
+// A vescene owns them in its lists; programs reach them through its heads and find_
+// functions.
 #pragma once
 #include <cstdint>
 

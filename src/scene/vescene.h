@@ -2,6 +2,9 @@
 // appended at the tail, the keyframe node tree that animates them, the playback
 // frame and the viewport its cameras project onto. Records stay where they were
 // created for the life of the scene.
+// Use: load it (sceneload_file, or vescene_startup_load with the show's viewport and
+// mode), prepare it once (materials, normals, tracks, a camera), then each frame animate
+// it and render it into a frame whose depth buffer was cleared.
 #pragma once
 #include <cstdint>
 
