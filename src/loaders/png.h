@@ -1,8 +1,6 @@
 // PNG pictures through libpng: palette, grey, grey with alpha, RGB and RGBA
 // at any bit depth become 0xAARRGGBB pixels (three channels give a top byte
 // of 0, four keep their alpha there). Row 0 is the file's top row.
-// Start-up pictures go through gtex_load_png or gtex_load_png_sized, tools through
-// gtex_try_load_png; the image-loader registry calls gtex_load_png_stream.
 #pragma once
 #include "image/gtex.h"
 
