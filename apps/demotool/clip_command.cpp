@@ -54,6 +54,7 @@ int run(int argc, char** argv)
     if (clip_decoder == nullptr) {
         std::fprintf(stderr, "%s: %s\n", file, avi_last_error());
         clip_close();
+        gtex_release(img);
         return EXIT_BAD_INPUT;
     }
     std::printf("%d %d %d %d\n", clip_width, clip_height, clip_frame_total, clip_ms_per_frame);

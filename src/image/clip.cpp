@@ -1,5 +1,6 @@
 #include "image/clip.h"
 
+#include "loaders/input_limits.h"
 #include "platform/system.h"
 
 #include <cstring>
@@ -35,6 +36,11 @@ gtex clip_open(const char* path)
         clip_width = info.rcFrame.right - info.rcFrame.left;
         clip_height = info.rcFrame.bottom - info.rcFrame.top;
     }
+    // The stream refuses frames over the clip frame limit; a rectangle that is
+    // still outside it (or turned round) makes no image.
+    const int64_t frame_pixels = int64_t{clip_width} * clip_height;
+    if (clip_width < 0 || clip_height < 0 || frame_pixels > LIMIT_CLIP_FRAME_PIXELS)
+        clip_width = clip_height = 0;
     gtex image = gtex_create(clip_width, clip_height, 0);
 
     clip_frame_total = AVIStreamLength(clip_stream);

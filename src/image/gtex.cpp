@@ -1,5 +1,8 @@
 #include "image/gtex.h"
 
+#include "loaders/input_limits.h"
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -20,10 +23,18 @@ void gtex_init_tables()
 
 gtex gtex_create(int width, int height, uint32_t colour)
 {
+    // Sizes from files are checked against their own limits before they get
+    // here; anything else is the program's own mistake.
+    const int64_t count = int64_t{width} * height;
+    if (width < 0 || height < 0 || count > LIMIT_TEXTURE_PIXELS) {
+        std::fprintf(stderr, "gtex_create: %d x %d pixels is outside the texture limit of %lld pixels\n",
+                     width, height, static_cast<long long>(LIMIT_TEXTURE_PIXELS));
+        std::abort();
+    }
     gtex img;
     img.width = width;
     img.height = height;
-    img.count = width * height;
+    img.count = static_cast<int32_t>(count);
     img.size_bytes = img.count * 4;
     size_t n = img.count > 0 ? static_cast<size_t>(img.count) : 0;
     // One spare pixel keeps a zero-sized image a valid, distinct block.

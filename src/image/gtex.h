@@ -36,6 +36,10 @@ constexpr int SURFACE_FRAME_OFFSET = 48 * 512; // first pixel of row 48
 // Fills the row tables and makes gtex_scratch; once, before any operation that addresses rows.
 void gtex_init_tables();
 
+// A new image filled with colour. Its size is at most LIMIT_TEXTURE_PIXELS
+// (loaders/input_limits.h), which keeps count and size_bytes exact; a
+// negative or larger size is a programming error (whatever reads a size from
+// a file checks it first): one line on standard error, then abort.
 gtex gtex_create(int width, int height, uint32_t colour);
 // Frees the pixels of an image made by gtex_create and zeroes the record.
 void gtex_release(gtex& img);

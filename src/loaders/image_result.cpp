@@ -69,6 +69,16 @@ void image_set_reason(const char* format, ...)
 
 void image_clear_reason() { reason[0] = '\0'; }
 
+bool image_within_limit(int64_t width, int64_t height)
+{
+    if (width * height <= LIMIT_PICTURE_PIXELS)
+        return true;
+    image_set_reason("image of %lld x %lld pixels is over the picture limit of %lld pixels",
+                     static_cast<long long>(width), static_cast<long long>(height),
+                     static_cast<long long>(LIMIT_PICTURE_PIXELS));
+    return false;
+}
+
 void image_exit(const char* path, int status)
 {
     std::fflush(stdout);

@@ -1,6 +1,8 @@
 // What every image decoder shares: the size of the last decoded image, the
-// reason of the last failure, where the progress lines go, and the limits.
+// reason of the last failure, where the progress lines go, and the size check.
 #pragma once
+#include "loaders/input_limits.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -9,11 +11,6 @@
 // the call. Shared, not safe for concurrent use.
 extern int loaded_width;
 extern int loaded_height;
-
-// Largest image any decoder allocates (64 M pixels, 256 MiB): a header can
-// claim up to 65535 x 65535, far beyond any picture this system uses, and a
-// short hostile file must not make the process reserve gigabytes for it.
-constexpr int64_t IMAGE_MAX_PIXELS = int64_t{1} << 26;
 
 // The text of the last failure of a loader ("file ends inside the header",
 // "not a PNG file", ...), without the file name. Empty after a success.
@@ -44,6 +41,12 @@ std::nullptr_t image_report();
 void image_set_reason(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Empties the recorded reason.
 void image_clear_reason();
+
+// True when a picture of width x height pixels is within LIMIT_PICTURE_PIXELS
+// (a header can claim 65535 x 65535 and more); else false with the reason
+// "image of W x H pixels is over the picture limit of N pixels". Checked
+// before anything is allocated for the picture.
+bool image_within_limit(int64_t width, int64_t height);
 
 // The current source name ("stream" when none is set).
 const char* image_source_name();

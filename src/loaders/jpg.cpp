@@ -1,6 +1,7 @@
 #include "loaders/jpg.h"
 
 #include "loaders/image_result.h"
+#include "loaders/input_limits.h"
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <cstddef>
@@ -24,22 +25,42 @@ struct jpg_error_manager {
 // what a long jump leaves behind is well defined.
 jpeg_decompress_struct jpg_info;
 jpg_error_manager jpg_error;
+jpeg_progress_mgr jpg_progress;
 uint32_t* jpg_block;
+long jpg_memory_limit;
+char jpg_warning[JMSG_LENGTH_MAX]; // the picture's first warning, empty if none
 
 [[noreturn]] void jpg_error_exit(j_common_ptr info)
 {
-    char text[JMSG_LENGTH_MAX];
-    (*info->err->format_message)(info, text);
-    image_set_reason("bad JPG data: %s", text);
+    if (info->err->msg_code == JERR_NO_BACKING_STORE) {
+        // The library asks for a temporary file once its working memory would
+        // pass max_memory_to_use; this build has none, so the limit is final.
+        image_set_reason("needs more than the JPG memory limit of %ld bytes", jpg_memory_limit);
+    } else {
+        char text[JMSG_LENGTH_MAX];
+        (*info->err->format_message)(info, text);
+        image_set_reason("bad JPG data: %s", text);
+    }
     std::longjmp(jpg_error.back, 1);
 }
 
-// Warnings are not shown; a stream that ends before the image does is a
-// failure rather than a picture padded with grey.
+// The library's standard handling of warnings: the first one of a picture is
+// shown, the others are only counted. A stream that ends early is such a
+// warning: the library ends the picture there and fills the rows it did not
+// get. The line waits for the end of the picture, so that a picture that
+// fails after a warning still gives one line, its failure.
 void jpg_emit_message(j_common_ptr info, int level)
 {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
-        image_set_reason("file ends inside the JPG data");
+    if (level >= 0 || info->err->num_warnings++ > 0)
+        return;
+    (*info->err->format_message)(info, jpg_warning);
+}
+
+// Called while the library reads the scans of a multi-scan picture.
+void jpg_count_scans(j_common_ptr info)
+{
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > LIMIT_JPEG_SCANS) {
+        image_set_reason("more than the limit of %d scans", LIMIT_JPEG_SCANS);
         std::longjmp(jpg_error.back, 1);
     }
 }
@@ -53,6 +74,7 @@ uint32_t* gtex_load_jpg(FILE* f)
     jpg_error.standard.error_exit = jpg_error_exit;
     jpg_error.standard.emit_message = jpg_emit_message;
     jpg_block = nullptr;
+    jpg_warning[0] = '\0';
     if (setjmp(jpg_error.back)) {
         jpeg_destroy_decompress(&jpg_info);
         std::free(jpg_block);
@@ -61,6 +83,12 @@ uint32_t* gtex_load_jpg(FILE* f)
         return image_report();
     }
     jpeg_create_decompress(&jpg_info);
+    // A lower limit set through the library's own JPEGMEM variable stays.
+    if (jpg_info.mem->max_memory_to_use <= 0 || jpg_info.mem->max_memory_to_use > LIMIT_JPEG_MEMORY)
+        jpg_info.mem->max_memory_to_use = static_cast<long>(LIMIT_JPEG_MEMORY);
+    jpg_memory_limit = jpg_info.mem->max_memory_to_use;
+    jpg_progress.progress_monitor = jpg_count_scans;
+    jpg_info.progress = &jpg_progress;
     jpg_info.out_color_space = JCS_RGB;
     jpg_info.quantize_colors = FALSE;
     jpeg_stdio_src(&jpg_info, f);
@@ -73,10 +101,8 @@ uint32_t* gtex_load_jpg(FILE* f)
     const int height = static_cast<int>(jpg_info.output_height);
     loaded_width = width;
     loaded_height = height;
-    if (int64_t{width} * height > IMAGE_MAX_PIXELS) {
-        image_set_reason("image of %d x %d pixels is too large", width, height);
+    if (!image_within_limit(width, height))
         std::longjmp(jpg_error.back, 1);
-    }
     jpg_block = static_cast<uint32_t*>(std::malloc(static_cast<size_t>(width) * height * 4 + 4));
     if (jpg_block == nullptr) {
         image_set_reason("out of memory for %d x %d pixels", width, height);
@@ -104,6 +130,8 @@ uint32_t* gtex_load_jpg(FILE* f)
     std::fclose(f);
     uint32_t* block = jpg_block;
     jpg_block = nullptr;
+    if (jpg_warning[0] != '\0')
+        std::fprintf(stderr, "%s: warning: %s\n", image_source_name(), jpg_warning);
     image_clear_reason();
     image_debug("image loaded\n");
     return block;

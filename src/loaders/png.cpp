@@ -23,19 +23,21 @@ constexpr int SIGNATURE_BYTES = 4;
 
 void png_warning_handler(png_structp, png_const_charp) {}
 
-// The decoded rows: height x rowbytes bytes of 8-bit RGB or RGBA.
-struct png_rows {
-    uint8_t* data;
-    int width;
-    int height;
-    int channels;
-    size_t rowbytes;
+// Where the pixels go: a gtex (gtex_create) or a plain block (malloc) of the
+// picture's size, made once the header is read and the size is checked.
+struct png_target {
+    bool as_image;
+    gtex image;
+    uint32_t* block;
 };
 
-// Reads the whole picture from f (which stays open). False with the reason
-// set on any failure; a size other than want_w x want_h is refused before
-// the pixels are read (0 x 0 accepts any size).
-bool png_decode(FILE* f, int want_w, int want_h, bool store_size, png_rows* out)
+// Reads the whole picture from f (which stays open) straight into the target:
+// libpng's transformations leave every row as width pixels of B, G, R, A (or
+// a filler 0 for three channels), which is the pixel format itself. False
+// with the reason set on any failure, the target then released; a size other
+// than want_w x want_h is refused before the pixels are read (0 x 0 accepts
+// any size).
+bool png_decode(FILE* f, int want_w, int want_h, bool store_size, png_target* out)
 {
     uint8_t sig[SIGNATURE_BYTES];
     if (std::fread(sig, 1, SIGNATURE_BYTES, f) != SIGNATURE_BYTES ||
@@ -56,11 +58,14 @@ bool png_decode(FILE* f, int want_w, int want_h, bool store_size, png_rows* out)
         return false;
     }
     // Changed after setjmp and read after a long jump: volatile.
-    uint8_t* volatile data = nullptr;
+    uint32_t* volatile pixels = nullptr;
     png_bytep* volatile rows = nullptr;
     if (setjmp(png_jmpbuf(png))) {
         std::free(rows);
-        std::free(data);
+        if (out->as_image)
+            gtex_release(out->image);
+        else
+            std::free(pixels);
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -74,8 +79,10 @@ bool png_decode(FILE* f, int want_w, int want_h, bool store_size, png_rows* out)
         loaded_width = static_cast<int>(width);
         loaded_height = static_cast<int>(height);
     }
-    if (int64_t{width} * height > IMAGE_MAX_PIXELS)
-        png_error(png, "image too large");
+    if (!image_within_limit(width, height)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
     if (want_w > 0 && (width != static_cast<png_uint_32>(want_w) || height != static_cast<png_uint_32>(want_h))) {
         png_destroy_read_struct(&png, &info, nullptr);
         image_set_reason("picture is %u x %u pixels, expected %d x %d", width, height, want_w, want_h);
@@ -92,48 +99,30 @@ bool png_decode(FILE* f, int want_w, int want_h, bool store_size, png_rows* out)
         png_set_strip_16(png);
     if (colour_type == PNG_COLOR_TYPE_GRAY || colour_type == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(png);
+    png_set_bgr(png);                           // B, G, R in memory order
+    png_set_filler(png, 0, PNG_FILLER_AFTER);   // a top byte 0 where there is no alpha
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    const size_t rowbytes = png_get_rowbytes(png, info);
-    const int channels = png_get_channels(png, info) & 0xFF;
-    if (channels < 3 || channels > 4 || png_get_bit_depth(png, info) != 8 ||
-        rowbytes < size_t{width} * channels)
+    if (png_get_channels(png, info) != 4 || png_get_bit_depth(png, info) != 8 ||
+        png_get_rowbytes(png, info) != size_t{width} * 4)
         png_error(png, "unexpected channel layout after the transformations");
 
-    data = static_cast<uint8_t*>(std::malloc(rowbytes * height));
+    if (out->as_image) {
+        out->image = gtex_create(static_cast<int>(width), static_cast<int>(height), 0);
+        pixels = out->image.pixels;
+    } else {
+        pixels = static_cast<uint32_t*>(std::malloc(size_t{width} * height * 4 + 4));
+    }
     rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
-    if (data == nullptr || rows == nullptr)
+    if (pixels == nullptr || rows == nullptr)
         png_error(png, "out of memory");
     for (png_uint_32 r = 0; r < height; ++r)
-        rows[r] = data + r * rowbytes;
+        rows[r] = reinterpret_cast<png_bytep>(pixels + size_t{r} * width);
     png_read_image(png, rows);
     std::free(rows);
     png_destroy_read_struct(&png, &info, nullptr);
-    *out = png_rows{data, static_cast<int>(width), static_cast<int>(height), channels, rowbytes};
+    out->block = pixels;
     return true;
-}
-
-template <int Channels>
-void rows_to_pixels(const png_rows& in, uint32_t* dst)
-{
-    for (int y = 0; y < in.height; ++y) {
-        const uint8_t* s = in.data + static_cast<size_t>(y) * in.rowbytes;
-        uint32_t* d = dst + static_cast<size_t>(y) * in.width;
-        for (int x = 0; x < in.width; ++x, s += Channels) {
-            uint32_t v = uint32_t{s[0]} << 16 | uint32_t{s[1]} << 8 | s[2];
-            if constexpr (Channels == 4)
-                v |= uint32_t{s[3]} << 24;
-            d[x] = v;
-        }
-    }
-}
-
-void to_pixels(const png_rows& in, uint32_t* dst)
-{
-    if (in.channels == 4)
-        rows_to_pixels<4>(in, dst);
-    else
-        rows_to_pixels<3>(in, dst);
 }
 
 } // namespace
@@ -146,17 +135,14 @@ bool gtex_try_load_png(const char* path, gtex* out, int width, int height)
         image_set_reason("cannot open: %s", std::strerror(errno));
         return false;
     }
-    png_rows rows;
-    const bool ok = png_decode(f, width, height, false, &rows);
+    png_target target{true, {}, nullptr};
+    const bool ok = png_decode(f, width, height, false, &target);
     std::fclose(f);
     if (!ok)
         return false;
-    gtex img = gtex_create(rows.width, rows.height, 0);
-    to_pixels(rows, img.pixels);
-    std::free(rows.data);
     image_clear_reason();
     image_debug("file loaded\n");
-    *out = img;
+    *out = target.image;
     return true;
 }
 
@@ -179,21 +165,12 @@ gtex gtex_load_png_sized(const char* path, int width, int height)
 uint32_t* gtex_load_png_stream(FILE* f)
 {
     image_debug("gtex_load_png()\n");
-    png_rows rows;
-    const bool ok = png_decode(f, 0, 0, true, &rows);
+    png_target target{false, {}, nullptr};
+    const bool ok = png_decode(f, 0, 0, true, &target);
     std::fclose(f);
     if (!ok)
         return image_report();
-    uint32_t* block = static_cast<uint32_t*>(
-        std::malloc(static_cast<size_t>(rows.width) * rows.height * 4 + 4));
-    if (block == nullptr) {
-        std::free(rows.data);
-        image_set_reason("out of memory for %d x %d pixels", rows.width, rows.height);
-        return image_report();
-    }
-    to_pixels(rows, block);
-    std::free(rows.data);
     image_clear_reason();
     image_debug("file loaded\n");
-    return block;
+    return target.block;
 }

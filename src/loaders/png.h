@@ -1,6 +1,8 @@
 // PNG pictures through libpng: palette, grey, grey with alpha, RGB and RGBA
 // at any bit depth become 0xAARRGGBB pixels (three channels give a top byte
-// of 0, four keep their alpha there). Row 0 is the file's top row.
+// of 0, four keep their alpha there). Row 0 is the file's top row. libpng
+// writes the rows straight into the picture's pixels; a picture over the
+// picture limit (loaders/input_limits.h) fails before anything is allocated.
 #pragma once
 #include "image/gtex.h"
 

@@ -28,8 +28,21 @@ bool gtex_try_load_raw32(gtex img, const char* path)
     FILE* f = open_at(path, RAW32_DATA_OFFSET);
     if (f == nullptr)
         return false;
-    if (img.count > 0)
-        std::fread(img.pixels, 4, static_cast<size_t>(img.count), f);
+    // Through a small buffer, so that the bytes of a last, partial pixel
+    // (a file whose data is not a multiple of 4 bytes) never reach the image.
+    uint8_t chunk[65536];
+    uint8_t* to = reinterpret_cast<uint8_t*>(img.pixels);
+    size_t left = img.count > 0 ? static_cast<size_t>(img.count) * 4 : 0;
+    while (left > 0) {
+        const size_t want = left < sizeof chunk ? left : sizeof chunk;
+        const size_t got = std::fread(chunk, 1, want, f);
+        const size_t whole = got / 4 * 4;
+        std::memcpy(to, chunk, whole);
+        to += whole;
+        left -= whole;
+        if (got < want)
+            break; // the end of the file
+    }
     std::fclose(f);
     image_clear_reason();
     return true;

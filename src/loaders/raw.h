@@ -9,7 +9,8 @@ constexpr long RAW32_DATA_OFFSET = 18;
 constexpr long ALPHA8_DATA_OFFSET = 18 + 256 * 3;
 
 // img's pixel count of 4-byte pixels from byte 18 on, taken over unchanged
-// into img.pixels. A file that ends early fills only the pixels it holds.
+// into img.pixels. A file that ends early fills only the whole pixels it
+// holds: the bytes of a last, partial pixel are ignored.
 // A file that cannot be opened ends the process with status 1 and one line
 // "PATH: REASON" on standard error.
 void gtex_load_raw32(gtex img, const char* path);

@@ -170,8 +170,10 @@ uint32_t* gtex_load_tga(FILE* f)
     if (loaded_width <= 0 || loaded_height <= 0)
         return tga_fail(f, "bad image size %d x %d", loaded_width, loaded_height);
     const int64_t count = int64_t{loaded_width} * loaded_height;
-    if (count > IMAGE_MAX_PIXELS)
-        return tga_fail(f, "image of %d x %d pixels is too large", loaded_width, loaded_height);
+    if (!image_within_limit(loaded_width, loaded_height)) {
+        std::fclose(f);
+        return image_report();
+    }
 
     int kind;
     if (mapped) {

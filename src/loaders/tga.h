@@ -10,7 +10,8 @@
 // free), rows in file order (the origin bits are not looked at). The size goes
 // into loaded_width / loaded_height, set from the header before the type is
 // examined. Returns null, with one line on standard error, for an unsupported
-// type or depth, a bad size, or a file that ends inside its header or colour
+// type or depth, a bad size or one over the picture limit
+// (loaders/input_limits.h), or a file that ends inside its header or colour
 // map. Pixels past a premature end of the pixel data are 0. Closes the stream.
 uint32_t* gtex_load_tga(FILE* stream);
 

@@ -114,8 +114,8 @@ int vepak::addfile(const char* file_path)
         fail("Reading file data failed!", LOG_ERROR, true);
         return 0;
     }
-    if (size > INT32_MAX) {
-        fail("File to be added is too large!", LOG_ERROR, true);
+    if (size > LIMIT_PACK_MEMBER_BYTES) { // the reader would refuse the member
+        fail(vepak_member_limit_text(), LOG_ERROR, true);
         return 0;
     }
     vepak_bytes raw(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);

@@ -13,9 +13,12 @@
 // An archive from outside is not trusted: open checks the header's offsets against
 // the file, that the table decompresses to exactly file_count entries, that every
 // name is terminated and that every member lies inside the member data with sizes
-// that zlib could produce; getdata checks that a member decompresses to exactly its
-// raw_size. Each refusal logs one line (see last_error) and returns 0 or null.
+// that zlib could produce, within the member limit; getdata checks that a member
+// decompresses to exactly its raw_size, into one buffer of that size. Each refusal
+// logs one line (see last_error) and returns 0 or null.
 #pragma once
+#include "loaders/input_limits.h"
+
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -54,9 +57,10 @@ constexpr int32_t VEPAK_NAME_SIZE = 256;
 // decompressed table, so an archive holds at most VEPAK_MAX_FILES members.
 constexpr int32_t VEPAK_DEFAULT_CAPACITY = 0x300000;
 constexpr int32_t VEPAK_MAX_FILES = VEPAK_DEFAULT_CAPACITY / VEPAK_ENTRY_SIZE;
-// Deflate never expands by more than 1032:1, so a stream of n bytes cannot stand for
-// more than 1032 n bytes (plus slack for the zlib header); a larger raw_size is a lie.
-constexpr int64_t VEPAK_MAX_RATIO = 1032;
+// A member's raw size is at most LIMIT_PACK_MEMBER_BYTES (loaders/input_limits.h), for
+// the writer and the reader alike, and at most LIMIT_PACK_RATIO times its stream's
+// size: deflate never expands by more than 1032:1, so a larger raw_size is a lie.
+constexpr int64_t VEPAK_MAX_RATIO = LIMIT_PACK_RATIO;
 
 // In-memory record of one member: the table entry's fields and the list link.
 struct vepak_file {
@@ -121,4 +125,7 @@ private:
     // zlib's result code: true for Z_OK; otherwise the failure is logged (decode
     // shares encode's texts) or, for a bad stream, `other` becomes last_error.
     bool zlib_ok(int rc, const char* other);
+    // zlib's uncompress of length bytes into capacity bytes at out; the size produced
+    // in *size. False on failure, handled as zlib_ok does.
+    bool inflate_into(uint8_t* out, int32_t capacity, const void* data, int32_t length, int32_t* size);
 };

@@ -78,18 +78,27 @@ uint8_t* vepak::decode(const void* data, int32_t* out_length, int32_t length)
         fail("Unable to create buffer for decompression!", LOG_ERROR, false);
         return nullptr;
     }
-    uLongf size = static_cast<uLongf>(capacity);
-    int rc = uncompress(buffer.get(), &size, static_cast<const Bytef*>(data), static_cast<uLong>(length));
-    // A corrupt or cut-short stream: the caller says what it was.
-    if (!zlib_ok(rc, "zlib found a corrupt stream in decode!"))
+    int32_t size = 0;
+    if (!inflate_into(buffer.get(), capacity, data, length, &size))
         return nullptr;
     uint8_t* result = new (std::nothrow) uint8_t[size];
     if (result == nullptr) {
         fail("Unable to create buffer for final decompression!", LOG_ERROR, false);
         return nullptr;
     }
-    std::memcpy(result, buffer.get(), size);
+    std::memcpy(result, buffer.get(), static_cast<size_t>(size));
     if (out_length != nullptr)
-        *out_length = static_cast<int32_t>(size);
+        *out_length = size;
     return result;
+}
+
+bool vepak::inflate_into(uint8_t* out, int32_t capacity, const void* data, int32_t length, int32_t* size)
+{
+    uLongf produced = static_cast<uLongf>(capacity);
+    int rc = uncompress(out, &produced, static_cast<const Bytef*>(data), static_cast<uLong>(length));
+    // A corrupt or cut-short stream: the caller says what it was.
+    if (!zlib_ok(rc, "zlib found a corrupt stream in decode!"))
+        return false;
+    *size = static_cast<int32_t>(produced);
+    return true;
 }

@@ -1,7 +1,22 @@
 #include "pack/vepak_io.h"
 
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
+
+const char* vepak_member_limit_text()
+{
+    static const std::string text =
+        "Member is over the pack member limit of " + std::to_string(LIMIT_PACK_MEMBER_BYTES) + " bytes!";
+    return text.c_str();
+}
+
+const char* vepak_ratio_limit_text()
+{
+    static const std::string text =
+        "TOC entry's raw size is over " + std::to_string(LIMIT_PACK_RATIO) + " times its packed size!";
+    return text.c_str();
+}
 
 // The block is the struct's own layout (vepak.h asserts it is 276 bytes and
 // little-endian), copied field by field so that the record keeps its constructor.

@@ -29,8 +29,12 @@ const char* entry_fault(const vepak_file_single& e, int32_t toc_offset)
     if (e.compressed_size < 0 || e.offset < VEPAK_HEADER_SIZE ||
         static_cast<int64_t>(e.offset) + e.compressed_size > toc_offset)
         return "TOC entry lies outside the member data!";
-    if (e.raw_size < 0 || e.raw_size > VEPAK_MAX_RATIO * e.compressed_size)
+    if (e.raw_size < 0)
         return "TOC entry sizes are impossible!";
+    if (e.raw_size > LIMIT_PACK_RATIO * e.compressed_size)
+        return vepak_ratio_limit_text();
+    if (e.raw_size > LIMIT_PACK_MEMBER_BYTES)
+        return vepak_member_limit_text();
     return nullptr;
 }
 
@@ -151,21 +155,28 @@ uint8_t* vepak::getdata(vepak_file* record)
         return nullptr;
     }
     f.reset();
-    // One byte of room past raw_size: a stream that is longer than it claims fills
-    // it and is caught below, and an empty member still gets a capacity (0 would
-    // mean the default one).
-    int32_t size = record->raw_size < INT32_MAX ? record->raw_size + 1 : INT32_MAX;
-    uint8_t* data = decode(packed.get(), &size, record->compressed_size);
-    if (data == nullptr) {
+    if (record->raw_size > LIMIT_PACK_MEMBER_BYTES) { // open refuses such entries
+        fail(vepak_member_limit_text(), LOG_ERROR, false);
+        return nullptr;
+    }
+    // Decompressed once, into the buffer that is returned. One byte of room past
+    // raw_size: a stream that is longer than it claims fills it and is caught below.
+    const int32_t capacity = record->raw_size + 1;
+    vepak_bytes data(new (std::nothrow) uint8_t[static_cast<size_t>(capacity)]);
+    if (!data) {
+        fail("Unable to create buffer for decompression!", LOG_ERROR, false);
+        return nullptr;
+    }
+    int32_t size = 0;
+    if (!inflate_into(data.get(), capacity, packed.get(), record->compressed_size, &size)) {
         fail("Unable to decode data!", LOG_ERROR, false);
         return nullptr;
     }
     if (size != record->raw_size) {
-        delete[] data;
         fail("Member data does not decompress to its stated size!", LOG_ERROR, false);
         return nullptr;
     }
-    return data;
+    return data.release();
 }
 
 uint8_t* vepak::getdata(const char* name, int32_t* size)

@@ -1,5 +1,7 @@
 #include "platform/avi.h"
 
+#include "loaders/input_limits.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -89,6 +91,30 @@ int32_t stream_length(AVFormatContext* format, const AVStream* st, int index)
     return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
 }
 
+// The stream number of video stream number `index` (attached pictures are
+// not streams of the clip), or -1.
+int video_stream(const AVFormatContext* format, int32_t index)
+{
+    for (unsigned i = 0, seen = 0; i < format->nb_streams; ++i) {
+        const AVStream* st = format->streams[i];
+        if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || (st->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        if (static_cast<int32_t>(seen++) == index)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// True, with the reason set, for a frame size over the clip frame limit.
+bool frame_over_limit(const AVCodecParameters* par)
+{
+    if (int64_t{par->width} * par->height <= LIMIT_CLIP_FRAME_PIXELS)
+        return false;
+    std::snprintf(last_error, sizeof last_error, "frame of %d x %d pixels is over the clip frame limit of %lld pixels",
+                  par->width, par->height, static_cast<long long>(LIMIT_CLIP_FRAME_PIXELS));
+    return true;
+}
+
 } // namespace
 
 // FFmpeg's own chatter (format guesses, codec warnings) would add lines of
@@ -129,25 +155,35 @@ int32_t AVIStreamOpenFromFileA(PAVISTREAM* out, const char* path, uint32_t type,
         set_av_error("cannot open", rc);
         return AVIERR_FILEOPEN;
     }
-    rc = avformat_find_stream_info(format, nullptr);
+    // Every frame is held several times on its way (decoder, converter,
+    // bitmap, image): the size the header states is checked before any of
+    // them is made, and before the decoders probe the streams.
+    int found = video_stream(format, index);
+    if (found >= 0 && frame_over_limit(format->streams[found]->codecpar)) {
+        avformat_close_input(&format);
+        return AVIERR_NODATA;
+    }
+    // A size only the probing finds is bounded too: those decoders refuse
+    // pictures over the limit.
+    std::vector<AVDictionary*> probe(format->nb_streams, nullptr);
+    for (AVDictionary*& d : probe)
+        av_dict_set_int(&d, "max_pixels", LIMIT_CLIP_FRAME_PIXELS, 0);
+    rc = avformat_find_stream_info(format, probe.empty() ? nullptr : probe.data());
+    for (AVDictionary*& d : probe)
+        av_dict_free(&d);
     if (rc < 0) {
         avformat_close_input(&format);
         set_av_error("cannot read the stream information", rc);
         return AVIERR_FILEOPEN;
     }
-    int found = -1;
-    for (unsigned i = 0, seen = 0; i < format->nb_streams; ++i) {
-        const AVStream* st = format->streams[i];
-        if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || (st->disposition & AV_DISPOSITION_ATTACHED_PIC))
-            continue;
-        if (static_cast<int32_t>(seen++) == index) {
-            found = static_cast<int>(i);
-            break;
-        }
-    }
+    found = video_stream(format, index);
     if (found < 0 || format->streams[found]->codecpar->width <= 0 || format->streams[found]->codecpar->height <= 0) {
         avformat_close_input(&format);
         set_error("%s", found < 0 ? "no video stream" : "video stream without a frame size");
+        return AVIERR_NODATA;
+    }
+    if (frame_over_limit(format->streams[found]->codecpar)) {
+        avformat_close_input(&format);
         return AVIERR_NODATA;
     }
     // Only the chosen stream's packets are wanted.
@@ -386,6 +422,7 @@ PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM s, const BITMAPINFOHEADER* wanted)
         rc = avcodec_parameters_to_context(g->decoder, s->st->codecpar);
     if (rc == 0) {
         g->decoder->pkt_timebase = s->st->time_base;
+        g->decoder->max_pixels = LIMIT_CLIP_FRAME_PIXELS; // frames larger than the header said
         rc = avcodec_open2(g->decoder, codec, nullptr);
     }
     if (rc < 0) {

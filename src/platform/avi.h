@@ -75,7 +75,9 @@ void AVIFileExit();
 
 // Opens video stream number index (0 for the first) of the file. type must be
 // streamtypeVIDEO; mode OF_READ; handler is ignored. AVIERR_OK and *stream
-// set, or an error with *stream null and the reason in avi_last_error().
+// set, or an error with *stream null and the reason in avi_last_error(). A
+// frame size over LIMIT_CLIP_FRAME_PIXELS (loaders/input_limits.h) is refused
+// before anything is allocated for it.
 int32_t AVIStreamOpenFromFileA(PAVISTREAM* stream, const char* path, uint32_t type, int32_t index,
                                unsigned mode, const void* handler);
 // Fills info (size is the caller's sizeof(AVISTREAMINFOA)).

@@ -1,5 +1,7 @@
 #include "platform/bass_decode.h"
 
+#include "loaders/input_limits.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -98,18 +100,45 @@ struct bass_decoder : decode_state {
     int stream = -1;
     uint64_t total = 0;  // frames handed out so far
     bool flushed = false; // the end of input was sent to the codec
+    // The input the resampler is set up for: a frame that differs in any of
+    // these (a stream may switch from stereo to mono or change its rate from
+    // one frame to the next) gets a resampler of its own.
+    AVChannelLayout in_layout{};
+    int in_rate = 0;
+    int in_format = -1;
+
+    ~bass_decoder() { av_channel_layout_uninit(&in_layout); }
 };
 
 namespace {
 
-// The resampler is set up from the first decoded frame: its layout, rate and
-// sample format are the ones that count (stream headers may leave them open).
+// Why a stated sample rate cannot be decoded, or empty.
+std::string rate_fault(int rate)
+{
+    if (rate > LIMIT_SAMPLE_RATE)
+        return "sample rate of " + std::to_string(rate) + " Hz is over the limit of "
+               + std::to_string(LIMIT_SAMPLE_RATE) + " Hz";
+    return {};
+}
+
+bool same_input(const bass_decoder& d, const AVFrame* frame)
+{
+    return d.resampler && frame->sample_rate == d.in_rate && frame->format == d.in_format
+           && av_channel_layout_compare(&frame->ch_layout, &d.in_layout) == 0;
+}
+
+// Sets the resampler up for the frame's layout, rate and sample format (the
+// frames are what counts: stream headers may leave them open).
 bool open_resampler(bass_decoder& d, const AVFrame* frame, std::string& why)
 {
+    swr_free(&d.resampler);
     if (frame->ch_layout.nb_channels <= 0 || frame->sample_rate <= 0) {
         why = "audio without channels or rate";
         return false;
     }
+    why = rate_fault(frame->sample_rate);
+    if (!why.empty())
+        return false;
     AVChannelLayout in{};
     if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&in, frame->ch_layout.nb_channels);
@@ -122,19 +151,23 @@ bool open_resampler(bass_decoder& d, const AVFrame* frame, std::string& why)
     av_channel_layout_uninit(&in);
     if (err >= 0)
         err = swr_init(d.resampler);
+    av_channel_layout_uninit(&d.in_layout);
+    if (err >= 0)
+        err = av_channel_layout_copy(&d.in_layout, &frame->ch_layout);
     if (err < 0) {
         swr_free(&d.resampler);
         why = "unsupported sample layout";
         return false;
     }
+    d.in_rate = frame->sample_rate;
+    d.in_format = frame->format;
     return true;
 }
 
-// Converts one decoded frame (or, with frame null, drains the resampler) onto `out`.
-bool convert(bass_decoder& d, const AVFrame* frame, std::vector<int16_t>& out, std::string& why)
+// Runs one frame (or, with frame null, the resampler's held tail) through the
+// resampler onto `out`.
+bool resample(bass_decoder& d, const AVFrame* frame, std::vector<int16_t>& out, std::string& why)
 {
-    if (frame && !d.resampler && !open_resampler(d, frame, why))
-        return false;
     if (!d.resampler)
         return true;
     int in_count = frame ? frame->nb_samples : 0;
@@ -142,7 +175,7 @@ bool convert(bass_decoder& d, const AVFrame* frame, std::vector<int16_t>& out, s
     if (room <= 0)
         return true;
     if (d.total + static_cast<uint64_t>(room) > BASS_MAX_FRAMES) {
-        why = "longer than 30 minutes";
+        why = "longer than the limit of " + std::to_string(LIMIT_SOUND_SECONDS / 60) + " minutes";
         return false;
     }
     size_t old = out.size();
@@ -159,6 +192,17 @@ bool convert(bass_decoder& d, const AVFrame* frame, std::vector<int16_t>& out, s
     out.resize(old + static_cast<size_t>(got) * BASS_CHANNELS);
     d.total += static_cast<uint64_t>(got);
     return true;
+}
+
+// Converts one decoded frame (or, with frame null, drains the resampler) onto
+// `out`. A frame whose input differs from the last one first drains the old
+// resampler, so no sample is lost at the change.
+bool convert(bass_decoder& d, const AVFrame* frame, std::vector<int16_t>& out, std::string& why)
+{
+    if (frame && !same_input(d, frame)
+        && (!resample(d, nullptr, out, why) || !open_resampler(d, frame, why)))
+        return false;
+    return resample(d, frame, out, why);
 }
 
 // Sends one packet (null: end of stream) and converts every frame it yields.
@@ -249,6 +293,9 @@ bool open_codec(bass_decoder& d, std::string& why)
         why = d.stream == AVERROR_DECODER_NOT_FOUND ? "no decoder for its audio" : "no audio stream";
         return false;
     }
+    why = rate_fault(d.format->streams[d.stream]->codecpar->sample_rate);
+    if (!why.empty())
+        return false;
     d.codec = avcodec_alloc_context3(codec);
     if (!d.codec
         || avcodec_parameters_to_context(d.codec, d.format->streams[d.stream]->codecpar) < 0
@@ -320,7 +367,11 @@ bool bass_decode(const bass_source& source, bool module, bass_pcm& out, std::str
     bass_decoder* d = bass_decoder_open(source, module, why);
     if (!d)
         return false;
-    out.samples.reserve((bass_decoder_estimate(d) + BASS_RATE) * BASS_CHANNELS);
+    // A stated length is reserved up to a bound: past it the buffer grows as
+    // decoding goes, so a false length costs nothing.
+    const uint64_t ahead = std::min<uint64_t>(bass_decoder_estimate(d) + BASS_RATE,
+                                              uint64_t{LIMIT_SOUND_RESERVE_SECONDS} * BASS_RATE);
+    out.samples.reserve(ahead * BASS_CHANNELS);
     bass_decode_status status;
     while ((status = bass_decoder_next(d, out.samples, why)) == BASS_DECODE_MORE) {
     }

@@ -1,6 +1,7 @@
 // FFmpeg side of the sound layer: one whole file (or memory block) decoded and
 // resampled to 44 100 Hz interleaved stereo s16.
 #pragma once
+#include "loaders/input_limits.h"
 #include "platform/bass.h"
 
 #include <cstddef>
@@ -14,9 +15,9 @@ struct bass_source {
     size_t size = 0;
 };
 
-// The longest sound a channel holds: 30 minutes (about 318 MB of samples).
-// Longer files fail rather than exhaust memory.
-constexpr uint64_t BASS_MAX_FRAMES = uint64_t(30) * 60 * BASS_RATE;
+// The longest sound a channel holds (LIMIT_SOUND_SECONDS, about 318 MB of
+// samples). Longer files fail rather than exhaust memory.
+constexpr uint64_t BASS_MAX_FRAMES = uint64_t{LIMIT_SOUND_SECONDS} * BASS_RATE;
 
 // An open file decoding packet by packet, so that a channel can start playing
 // while the rest is decoded on a thread. One thread at a time uses a decoder.

@@ -45,6 +45,22 @@ TEST(ImageCommand, PrintsTheSizeFirstAndWritesRawAndPng)
     EXPECT_EQ(bgra, raw);
 }
 
+// A JPG cut inside its data is shown as libjpeg leaves it, with one warning.
+TEST(ImageCommand, CutJpgDecodesWithOneWarningLine)
+{
+    const std::string dir = fixture_dir();
+    std::vector<uint32_t> pixels(40 * 24);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint32_t(i % 40 * 6) << 16 | uint32_t(i / 40 * 10) << 8 | 0x40;
+    ASSERT_TRUE(write_jpg(dir + "/whole.jpg", pixels.data(), 40, 24, 90));
+    const bytes whole = read_bytes(dir + "/whole.jpg");
+    ASSERT_TRUE(write_bytes(dir + "/cut.jpg", bytes(whole.begin(), whole.end() - 40)));
+    const tool_result r = run_tool(demotool, "image " + dir + "/cut.jpg");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "40 24\n");
+    EXPECT_EQ(r.err, dir + "/cut.jpg: warning: Premature end of JPEG file\n");
+}
+
 class ImageCommandFailures : public testing::TestWithParam<tool_failure_case> {};
 
 TEST_P(ImageCommandFailures, ExitStatusAndMessage)
@@ -52,6 +68,7 @@ TEST_P(ImageCommandFailures, ExitStatusAndMessage)
     const std::string dir = fixture_dir();
     small_tga(dir);
     ASSERT_TRUE(write_bytes(dir + "/bad.png", bytes{1, 2, 3, 4, 5, 6}));
+    ASSERT_TRUE(write_bytes(dir + "/big.tga", tga_header({.type = 2, .width = 24929, .height = 673})));
     const std::string args = with_dir(GetParam().args, dir);
     const tool_result r = run_tool(demotool, args);
     EXPECT_EQ(r.status, GetParam().status) << r.err;
@@ -64,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(tool_failure_case{"missing_file", "image DIR/none.png", 1, "Error loading file: No such file"},
                     tool_failure_case{"bad_png", "image DIR/bad.png", 1, "bad.png: not a PNG file"},
                     tool_failure_case{"unknown_extension", "image DIR/s.gif", 1, "no image loader"},
+                    tool_failure_case{"over_the_picture_limit", "image DIR/big.tga", 1,
+                                      "big.tga: image of 24929 x 673 pixels is over the picture limit of 16777216 pixels\n"},
                     tool_failure_case{"no_file", "image", 2, "missing FILE"},
                     tool_failure_case{"two_files", "image DIR/s.tga DIR/s.tga", 2, "one FILE only"},
                     tool_failure_case{"raw_without_name", "image DIR/s.tga --raw", 2, "--raw needs a file name"},

@@ -1,5 +1,6 @@
 #include "image/clip.h"
 
+#include "loaders/input_limits.h"
 #include "support/clip_writer.h"
 #include "support/image_compare.h"
 #include "support/image_writers.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -276,5 +278,77 @@ TEST(ClipBitmap, FastFormEqualsTheReference)
     EXPECT_EQ(g.pixels[0], 5u);
     gtex_release(g);
 }
+
+// The clip with the bitmap header of its video stream (the "strf" chunk)
+// stating another frame size, and optionally a codec no decoder knows, so
+// that nothing but the header names the size.
+bytes with_frame_size(bytes avi, int32_t w, int32_t h, bool unknown_codec)
+{
+    const std::string text(avi.begin(), avi.end());
+    const size_t strf = text.find("strf");
+    if (strf == std::string::npos || strf + 28 > avi.size()) {
+        ADD_FAILURE() << "no strf chunk";
+        return avi;
+    }
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            avi[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put32(strf + 12, static_cast<uint32_t>(w)); // after the tag, the size and biSize
+    put32(strf + 16, static_cast<uint32_t>(h));
+    if (unknown_codec)
+        put32(strf + 24, 0x5A5A5A5Au); // biCompression "ZZZZ"
+    return avi;
+}
+
+// Headers claiming frames of any size: up to the clip frame limit the clip
+// opens at that size; past it (even past 32 bits of pixels) it fails as a
+// missing file does, with the limit named, before anything is allocated.
+struct clip_size_case {
+    const char* name;
+    int32_t width, height;
+    bool unknown_codec;
+    bool opens;
+};
+
+void PrintTo(const clip_size_case& c, std::ostream* os) { *os << c.name; }
+
+class ClipFrameLimit : public ClipTest, public testing::WithParamInterface<clip_size_case> {};
+
+TEST_P(ClipFrameLimit, OpensUpToTheLimitOnly)
+{
+    const clip_size_case& c = GetParam();
+    const std::string dir = fixture_dir();
+    const std::string raw = dir + "/raw.avi", path = dir + "/claims.avi";
+    ASSERT_TRUE(write_clip(raw, CLIP_RAW_BGR24, 16, 16, 3, 25, 1, raw_pixel));
+    ASSERT_TRUE(write_bytes(path, with_frame_size(read_bytes(raw), c.width, c.height, c.unknown_codec)));
+    testing::internal::CaptureStderr();
+    gtex img = clip_open(path.c_str());
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (c.opens) {
+        EXPECT_EQ(clip_width, c.width);
+        EXPECT_EQ(clip_height, c.height);
+        EXPECT_EQ(img.count, c.width * c.height);
+        EXPECT_NE(clip_decoder, nullptr) << avi_last_error();
+    } else {
+        EXPECT_EQ(err, "Error: Failed to open avi stream\nError: Failed to open AVI frame\n");
+        EXPECT_EQ(img.count, 0);
+        EXPECT_EQ(clip_width, 0);
+        EXPECT_EQ(clip_decoder, nullptr);
+        EXPECT_EQ(std::string(avi_last_error()),
+                  "frame of " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                      " pixels is over the clip frame limit of 8847360 pixels");
+    }
+    gtex_release(img);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, ClipFrameLimit,
+                         testing::Values(clip_size_case{"at_the_limit", 4096, 2160, false, true},
+                                         clip_size_case{"one_column_over", 4097, 2160, false, false},
+                                         clip_size_case{"16000_square", 16000, 16000, false, false},
+                                         clip_size_case{"beyond_32_bits", 50000, 50000, true, false}),
+                         [](const testing::TestParamInfo<clip_size_case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

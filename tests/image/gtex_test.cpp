@@ -1,5 +1,7 @@
 #include "image/gtex.h"
 
+#include "loaders/input_limits.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -114,6 +116,23 @@ TEST_F(GtexTest, PresentLetterboxesAndBlacksEdgeRows)
     screen.pixels = own;
     gtex_release(screen);
     gtex_release(frame);
+}
+
+// The texture limit: an image of exactly that many pixels is made; a larger
+// one (or one whose pixel count passes 32 bits) stops the program with one
+// line instead of a wrapped-around count.
+TEST(GtexDeathTest, SizeOverTheTextureLimitStopsWithOneLine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    gtex g = gtex_create(4096, 4096, 0);
+    EXPECT_EQ(g.count, LIMIT_TEXTURE_PIXELS);
+    EXPECT_EQ(g.size_bytes, LIMIT_TEXTURE_PIXELS * 4);
+    gtex_release(g);
+    EXPECT_DEATH(gtex_create(24929, 673, 0),
+                 "^gtex_create: 24929 x 673 pixels is outside the texture limit of 16777216 pixels\n$");
+    EXPECT_DEATH(gtex_create(50000, 50000, 0),
+                 "^gtex_create: 50000 x 50000 pixels is outside the texture limit of 16777216 pixels\n$");
+    EXPECT_DEATH(gtex_create(-1, 4, 0), "outside the texture limit");
 }
 
 } // namespace

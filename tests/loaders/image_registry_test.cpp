@@ -1,13 +1,16 @@
 #include "loaders/image_registry.h"
 
 #include "loaders/image_result.h"
+#include "loaders/input_limits.h"
 #include "support/image_writers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <dirent.h>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -138,5 +141,75 @@ TEST(ImageRegistry, DecoderFailureNamesTheFile)
         EXPECT_EQ(open_descriptors(), before) << name;
     }
 }
+
+// Files at the picture limit and one pixel past it (24929 x 673 is 4096 x 4096
+// plus one), in every format, made small: a TGA header alone (the pixels a
+// file lacks stay 0), a one-bit grey PNG, a tiny JPG whose frame header states
+// the size (the library fills what the file lacks).
+bytes tga_sized(int w, int h) { return tga_header({.type = 2, .width = w, .height = h, .depth = 32}); }
+
+bytes png_sized(int w, int h)
+{
+    png_fixture f;
+    f.width = w;
+    f.height = h;
+    f.colour_type = 0;
+    f.bit_depth = 1;
+    f.rows.assign(static_cast<size_t>(h), bytes(static_cast<size_t>(w + 7) / 8, 0));
+    const std::string path = fixture_dir() + "/sized.png";
+    EXPECT_TRUE(write_png(path, f));
+    return read_bytes(path);
+}
+
+bytes jpg_sized(int w, int h)
+{
+    const std::vector<uint32_t> pixels(16 * 16, 0x336699);
+    const std::string path = fixture_dir() + "/sized.jpg";
+    EXPECT_TRUE(write_jpg(path, pixels.data(), 16, 16, 90));
+    return jpg_with_frame_size(read_bytes(path), w, h);
+}
+
+struct limit_case {
+    const char* name;
+    std::function<bytes()> make;
+    bool loads;
+};
+
+void PrintTo(const limit_case& c, std::ostream* os) { *os << c.name; }
+
+class PictureLimit : public testing::TestWithParam<limit_case> {};
+
+TEST_P(PictureLimit, AtTheLimitLoadsOnePixelOverFails)
+{
+    const std::string path = fixture_dir() + "/" + GetParam().name;
+    ASSERT_TRUE(write_bytes(path, GetParam().make()));
+    image_set_debug_output(nullptr);
+    testing::internal::CaptureStderr();
+    uint32_t* block = gtex_load_file(path.c_str());
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (GetParam().loads) {
+        ASSERT_NE(block, nullptr) << err;
+        EXPECT_EQ(int64_t{loaded_width} * loaded_height, LIMIT_PICTURE_PIXELS);
+        EXPECT_EQ(block[LIMIT_PICTURE_PIXELS - 1] >> 24, 0u); // the last pixel is there
+    } else {
+        EXPECT_EQ(block, nullptr);
+        EXPECT_EQ(err, path + ": image of 24929 x 673 pixels is over the picture limit of 16777216 pixels\n");
+    }
+    std::free(block);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PictureLimit,
+    testing::Values(limit_case{"at_limit.tga", [] { return tga_sized(4096, 4096); }, true},
+                    limit_case{"over.tga", [] { return tga_sized(24929, 673); }, false},
+                    limit_case{"at_limit.png", [] { return png_sized(4096, 4096); }, true},
+                    limit_case{"over.png", [] { return png_sized(24929, 673); }, false},
+                    limit_case{"at_limit.jpg", [] { return jpg_sized(4096, 4096); }, true},
+                    limit_case{"over.jpg", [] { return jpg_sized(24929, 673); }, false}),
+    [](const testing::TestParamInfo<limit_case>& info) {
+        std::string name = info.param.name;
+        name[name.find('.')] = '_';
+        return name;
+    });
 
 } // namespace

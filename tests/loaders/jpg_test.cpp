@@ -1,6 +1,7 @@
 #include "loaders/jpg.h"
 
 #include "loaders/image_result.h"
+#include "loaders/input_limits.h"
 #include "support/image_writers.h"
 
 #include <gtest/gtest.h>
@@ -128,8 +129,6 @@ INSTANTIATE_TEST_SUITE_P(
         bad_jpg{"empty", [](const bytes&) { return bytes{}; }, "bad JPG data"},
         bad_jpg{"not_jpg", [](const bytes&) { return bytes{0x89, 'P', 'N', 'G', 13, 10, 26, 10}; }, "bad JPG data"},
         bad_jpg{"cut_in_header", [](const bytes& g) { return bytes(g.begin(), g.begin() + 40); }, ""},
-        bad_jpg{"cut_in_scan", [](const bytes& g) { return bytes(g.begin(), g.begin() + g.size() * 3 / 4); },
-                "file ends inside the JPG data"},
         bad_jpg{"no_image", [](const bytes&) { return bytes{0xFF, 0xD8, 0xFF, 0xD9}; }, "bad JPG data"},
         bad_jpg{"unsupported_process",
                 [](const bytes& g) {
@@ -142,18 +141,154 @@ INSTANTIATE_TEST_SUITE_P(
                     return b;
                 },
                 "bad JPG data"},
-        bad_jpg{"huge",
-                [](const bytes& g) {
-                    // Frame header size set to 65000 x 65000.
-                    bytes b = g;
-                    for (size_t i = 2; i + 8 < b.size(); ++i)
-                        if (b[i] == 0xFF && b[i + 1] == 0xC0) {
-                            b[i + 5] = 0xFD, b[i + 6] = 0xE8, b[i + 7] = 0xFD, b[i + 8] = 0xE8;
-                            break;
-                        }
-                    return b;
-                },
-                "too large"}),
+        bad_jpg{"huge", [](const bytes& g) { return jpg_with_frame_size(g, 65000, 65000); },
+                "image of 65000 x 65000 pixels is over the picture limit of 16777216 pixels"},
+        bad_jpg{"huge_claim", [](const bytes& g) { return jpg_with_frame_size(g, 8192, 8192); },
+                "image of 8192 x 8192 pixels is over the picture limit of 16777216 pixels"}),
     [](const testing::TestParamInfo<bad_jpg>& info) { return std::string(info.param.name); });
+
+// A file that ends early or lacks its end marker decodes as libjpeg leaves
+// it: what was read is kept, the rows never reached are filled (mid-grey, all
+// coefficients zero), and one warning line names the file.
+struct damaged_jpg {
+    const char* name;
+    std::function<bytes(const bytes&)> make;
+    int kept_rows;   // rows equal to the whole file's decode
+    bool grey_last;  // the bottom right 4 x 4 pixels are the fill
+};
+
+void PrintTo(const damaged_jpg& c, std::ostream* os) { *os << c.name; }
+
+// Offset just past the first scan header (FF DA, length, components).
+size_t first_scan_data(const bytes& b)
+{
+    for (size_t i = 2; i + 3 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xDA)
+            return i + 2 + (size_t{b[i + 2]} << 8 | b[i + 3]);
+    return b.size();
+}
+
+class JpgDamaged : public testing::TestWithParam<damaged_jpg> {};
+
+TEST_P(JpgDamaged, DecodesWithOneWarning)
+{
+    const std::vector<uint32_t> src = gradient();
+    const std::string dir = fixture_dir();
+    const std::string good = dir + "/good.jpg", bad = dir + "/damaged.jpg";
+    ASSERT_TRUE(write_jpg(good, src.data(), W, H, 90));
+    ASSERT_TRUE(write_bytes(bad, GetParam().make(read_bytes(good))));
+    uint32_t* whole = decode_file(good);
+    ASSERT_NE(whole, nullptr);
+    std::string err;
+    uint32_t* block = decode_file(bad, &err);
+    ASSERT_NE(block, nullptr) << err;
+    EXPECT_EQ(err, "stream: warning: Premature end of JPEG file\n");
+    EXPECT_EQ(loaded_width, W);
+    EXPECT_EQ(loaded_height, H);
+    for (int i = 0; i < GetParam().kept_rows * W; ++i)
+        ASSERT_EQ(block[i], whole[i]) << i;
+    if (GetParam().grey_last) {
+        for (int y = H - 4; y < H; ++y)
+            for (int x = W - 4; x < W; ++x)
+                ASSERT_EQ(block[y * W + x], 0x808080u) << x << ", " << y;
+    }
+    std::free(block);
+    std::free(whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JpgDamaged,
+    testing::Values(
+        damaged_jpg{"no_end_marker", [](const bytes& g) { return bytes(g.begin(), g.end() - 2); }, H, false},
+        damaged_jpg{"cut_in_scan",
+                    [](const bytes& g) {
+                        const size_t data = first_scan_data(g);
+                        return bytes(g.begin(), g.begin() + static_cast<long>(data + (g.size() - data) * 3 / 5));
+                    },
+                    8, true},
+        damaged_jpg{"cut_after_scan_header",
+                    [](const bytes& g) { return bytes(g.begin(), g.begin() + static_cast<long>(first_scan_data(g))); },
+                    0, true}),
+    [](const testing::TestParamInfo<damaged_jpg>& info) { return std::string(info.param.name); });
+
+// A small progressive file (the library's ten-scan script) whose last scan
+// is repeated until the file holds `scans` scans.
+bytes progressive_with_scans(int scans, bool full_chroma = false)
+{
+    const std::vector<uint32_t> src = gradient();
+    const std::string path = fixture_dir() + "/prog.jpg";
+    jpg_options o;
+    o.progressive = true;
+    o.full_chroma = full_chroma;
+    if (!write_jpg(path, src.data(), W, H, o))
+        return {};
+    bytes b = read_bytes(path);
+    size_t last = 0;
+    int count = 0;
+    for (size_t i = 2; i + 1 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xDA)
+            last = i, ++count;
+    const bytes scan(b.begin() + static_cast<long>(last), b.end() - 2); // up to the end marker
+    for (; count < scans; ++count)
+        b.insert(b.end() - 2, scan.begin(), scan.end());
+    return b;
+}
+
+// The limits' boundaries: a file exactly at a limit loads, one past it fails
+// with a line naming the limit (the picture limit's own boundary is in the
+// registry's suite, for every decoder).
+struct jpg_limit_case {
+    const char* name;
+    std::function<bytes()> make;
+    const char* failure; // null: loads
+};
+
+void PrintTo(const jpg_limit_case& c, std::ostream* os) { *os << c.name; }
+
+class JpgLimits : public testing::TestWithParam<jpg_limit_case> {};
+
+TEST_P(JpgLimits, AtTheLimitLoadsPastItFails)
+{
+    const std::string path = fixture_dir() + "/limit.jpg";
+    ASSERT_TRUE(write_bytes(path, GetParam().make()));
+    std::string err;
+    uint32_t* block = decode_file(path, &err);
+    if (GetParam().failure == nullptr) {
+        EXPECT_NE(block, nullptr) << err;
+    } else {
+        EXPECT_EQ(block, nullptr);
+        EXPECT_EQ(err, std::string("stream: ") + GetParam().failure + "\n");
+    }
+    std::free(block);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JpgLimits,
+    testing::Values(
+        // 4096 x 4096, progressive, colour at every pixel: the library holds
+        // three full-size coefficient planes (96 MiB) under its memory limit.
+        jpg_limit_case{"progressive_at_the_picture_limit",
+                       [] { return jpg_with_frame_size(progressive_with_scans(10, true), 4096, 4096); }, nullptr},
+        jpg_limit_case{"scans_at_the_limit", [] { return progressive_with_scans(LIMIT_JPEG_SCANS); }, nullptr},
+        jpg_limit_case{"one_scan_over", [] { return progressive_with_scans(LIMIT_JPEG_SCANS + 1); },
+                       "more than the limit of 500 scans"}),
+    [](const testing::TestParamInfo<jpg_limit_case>& info) { return std::string(info.param.name); });
+
+// libjpeg's working memory is capped before it allocates: the progressive
+// picture at the picture limit above needs 96 MiB of it, so under a lower
+// cap set through the library's own JPEGMEM variable it fails with the cap
+// named, where the library alone would ask for a temporary file.
+TEST(Jpg, MemoryLimitIsNamedWhenAPictureNeedsMore)
+{
+    const std::string path = fixture_dir() + "/big.jpg";
+    ASSERT_TRUE(write_bytes(path, jpg_with_frame_size(progressive_with_scans(10, true), 4096, 4096)));
+    setenv("JPEGMEM", "64M", 1);
+    std::string err;
+    uint32_t* block = decode_file(path, &err);
+    unsetenv("JPEGMEM");
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(err, "stream: needs more than the JPG memory limit of 64000000 bytes\n");
+    std::free(block);
+}
 
 } // namespace

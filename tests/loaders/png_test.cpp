@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "bad PNG data"},
         bad_png{"zero_width", [](const bytes& g) { return with_size(g, 0, 16); }, "bad PNG data"},
-        bad_png{"huge", [](const bytes& g) { return with_size(g, 100000, 100000); }, "image too large"}),
+        bad_png{"huge", [](const bytes& g) { return with_size(g, 100000, 100000); }, "over the picture limit"}),
     [](const testing::TestParamInfo<bad_png>& info) { return std::string(info.param.name); });
 
 TEST(Png, StreamStoresTheSizeFromTheHeader)

@@ -53,6 +53,25 @@ TEST(Raw32, ReadsThePixelCountOfTheImageNotOfTheHeader)
     gtex_release(big);
 }
 
+// Pixel data that is not a multiple of 4 bytes: the whole pixels are read,
+// the leftover bytes are ignored and the next pixel keeps its value.
+TEST(Raw32, PartialLastPixelIsIgnored)
+{
+    for (int extra = 1; extra <= 3; ++extra) {
+        SCOPED_TRACE(extra);
+        const std::string path = fixture_dir() + "/partial.tga";
+        bytes file = tga32(4, 1);
+        file.resize(18 + 4 * 4 + static_cast<size_t>(extra), 0x99);
+        ASSERT_TRUE(write_bytes(path, file));
+        gtex img = gtex_create(6, 1, 0x55);
+        gtex_load_raw32(img, path.c_str());
+        EXPECT_EQ(img.pixels[3], 0xA0000000u + 3u * 0x010203u);
+        EXPECT_EQ(img.pixels[4], 0x55u);
+        EXPECT_EQ(img.pixels[5], 0x55u);
+        gtex_release(img);
+    }
+}
+
 TEST(Alpha8, TopBytesFromOffset786ColoursKept)
 {
     const std::string path = fixture_dir() + "/mask.tga";

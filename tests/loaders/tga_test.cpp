@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
         bad_case{"type_11", tga_header({.type = 11, .width = 4, .height = 4}), "unsupported TGA image type 11"},
         bad_case{"zero_width", tga_header({.type = 2, .width = 0, .height = 4}), "bad image size 0 x 4"},
         bad_case{"negative_height", tga_header({.type = 10, .width = 4, .height = 0xFFFF}), "bad image size 4 x -1"},
-        bad_case{"huge", tga_header({.type = 10, .width = 32767, .height = 32767}), "too large"},
+        bad_case{"huge", tga_header({.type = 10, .width = 32767, .height = 32767}), "over the picture limit"},
         bad_case{"depth_8_true_colour", tga_header({.type = 2, .width = 1, .height = 1, .depth = 8}), "unsupported pixel depth 8"},
         bad_case{"mapped_without_map", tga_header({.type = 1, .width = 1, .height = 1, .depth = 8}), "without a colour map"},
         bad_case{"mapped_depth_24", tga_header({.map_type = 1, .type = 1, .map_length = 1, .map_bits = 24, .width = 1, .height = 1, .depth = 24}),

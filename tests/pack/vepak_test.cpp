@@ -543,7 +543,7 @@ TEST(vepak_damage, header_and_table_that_lie)
         {"negative compressed size", with_entry(negative), "TOC entry lies outside the member data!"},
         {"offset plus size wraps", with_entry(wrapping), "TOC entry lies outside the member data!"},
         {"member runs into the table", with_entry(beyond), "TOC entry lies outside the member data!"},
-        {"raw size no stream could give", with_entry(huge), "TOC entry sizes are impossible!"},
+        {"raw size no stream could give", with_entry(huge), "TOC entry's raw size is over 1032 times its packed size!"},
         {"negative raw size", with_entry(below), "TOC entry sizes are impossible!"},
     };
     for (const hostile& c : cases) {
@@ -553,6 +553,60 @@ TEST(vepak_damage, header_and_table_that_lie)
         EXPECT_EQ(r.out, std::string("A critical error occured: ") + c.reason + "\n") << c.what;
         EXPECT_EQ(pak.first, nullptr) << c.what;
     }
+}
+
+// The member limits at their boundaries: a raw size of exactly 1032 times the stored
+// stream and one of exactly the member limit open; one byte more is refused, with
+// the limit named, before anything is allocated for the member.
+TEST(vepak_damage, member_limits)
+{
+    sample s;
+    const int32_t limit = static_cast<int32_t>(LIMIT_PACK_MEMBER_BYTES);
+    // Stored "streams" (open does not inflate members): a small one, and one long
+    // enough for the member limit's raw size by ratio.
+    const bytes small(1000, 0x78), large((static_cast<size_t>(limit) + 1) / 1032 + 1, 0x78);
+    const int32_t small_size = static_cast<int32_t>(small.size());
+    const int32_t large_size = static_cast<int32_t>(large.size());
+    const int32_t o3 = s.o2 + static_cast<int32_t>(s.s2.size()), o4 = o3 + small_size;
+    struct limit_case {
+        const char* what;
+        entry e;
+        const char* reason; // null: opens
+    } cases[] = {
+        {"ratio at the limit", {"big", 1032 * small_size, small_size, o3}, nullptr},
+        {"ratio one over", {"big", 1032 * small_size + 1, small_size, o3},
+         "TOC entry's raw size is over 1032 times its packed size!"},
+        {"raw size at the member limit", {"big", limit, large_size, o4}, nullptr},
+        {"raw size one over", {"big", limit + 1, large_size, o4},
+         "Member is over the pack member limit of 134217728 bytes!"},
+    };
+    for (const limit_case& c : cases) {
+        vepak pak;
+        open_result r = open_bytes(pak, assemble({s.s1, s.s2, small, large}, table_of({s.e1, s.e2, c.e}), 3));
+        if (c.reason == nullptr) {
+            EXPECT_EQ(r.ok, 1) << c.what << r.out;
+            EXPECT_EQ(fetch(pak, "data"), s.data) << c.what;
+        } else {
+            EXPECT_EQ(r.ok, 0) << c.what;
+            EXPECT_EQ(r.out, std::string("A critical error occured: ") + c.reason + "\n") << c.what;
+        }
+    }
+
+    // The writer keeps to the same limit: a file one byte over it is not added
+    // (a sparse file: nothing is read before the size is checked).
+    const std::string big = temp("over_limit.bin");
+    {
+        std::FILE* f = std::fopen(big.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(ftruncate(fileno(f), LIMIT_PACK_MEMBER_BYTES + 1), 0);
+        std::fclose(f);
+    }
+    vepak pak;
+    const std::string archive = temp("limit.pak");
+    printed([&] { ASSERT_EQ(pak.create(archive.c_str(), "limits"), 1); });
+    const std::string out = printed([&] { EXPECT_EQ(pak.addfile(big.c_str()), 0); });
+    EXPECT_EQ(out, "A critical error occured: Member is over the pack member limit of 134217728 bytes!\n");
+    std::remove(big.c_str());
 }
 
 TEST(vepak_damage, members_that_do_not_decompress_to_their_size)

@@ -1,13 +1,16 @@
 #include "platform/bass.h"
 
+#include "loaders/input_limits.h"
 #include "support/audio_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -371,5 +374,130 @@ TEST_F(BassTest, NoDeviceFallsBackToTheSilentSink)
         unsetenv("SDL_AUDIODRIVER");
     ASSERT_TRUE(BASS_Init(BASS_DEVICE_NONE, 44100, 0, nullptr));
 }
+
+// Little-endian 32-bit field of a RIFF file.
+void put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// A tone file of the given encoder, rate, channels and length; empty when
+// FFmpeg refuses.
+std::vector<uint8_t> tone_bytes(const char* encoder, const char* ext, int rate, int channels,
+                                double seconds)
+{
+    const std::string path = dir + "part" + ext;
+    std::string why;
+    if (!write_tone_file(path, encoder, rate, channels, seconds, &why)) {
+        ADD_FAILURE() << why;
+        return {};
+    }
+    return read_bytes(path);
+}
+
+std::vector<uint8_t> mp3(int rate, int channels)
+{
+    return tone_bytes("libmp3lame", ".mp3", rate, channels, 0.1);
+}
+
+std::vector<uint8_t> join(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A 16-bit mono WAV whose format chunk then states another sample rate.
+std::vector<uint8_t> wav_stating_rate(int rate, uint32_t stated)
+{
+    std::vector<uint8_t> b = tone_bytes("pcm_s16le", ".wav", rate, 1, 0.05);
+    if (b.size() > 28)
+        put32(b, 24, stated); // RIFF header 12, "fmt " and size 8, tag and channels 4
+    return b;
+}
+
+// An MP3 whose frame-count header (LAME's "Info" or "Xing" frame) claims an
+// hour of sound; the file holds 0.1 s.
+std::vector<uint8_t> mp3_claiming_an_hour()
+{
+    std::vector<uint8_t> b = mp3(44100, 2);
+    const std::string text(b.begin(), b.end());
+    size_t tag = text.find("Info");
+    if (tag == std::string::npos)
+        tag = text.find("Xing");
+    if (tag == std::string::npos || tag + 12 > b.size()) {
+        ADD_FAILURE() << "no frame-count header";
+        return {};
+    }
+    const uint32_t frames = 3600u * 44100u / 1152u; // big-endian, after the flags
+    for (int i = 0; i < 4; ++i)
+        b[tag + 8 + i] = static_cast<uint8_t>(frames >> (24 - 8 * i));
+    return b;
+}
+
+// Outside files that once crashed the decoder or made it reserve far more
+// than they hold: each decodes to its own length or fails with its line, and
+// nothing reserves more than the stated bound ahead.
+struct hostile_sound {
+    const char* name;
+    std::function<std::vector<uint8_t>()> make;
+    const char* failure; // null: decodes, to min..max seconds
+    double min_seconds, max_seconds;
+};
+
+void PrintTo(const hostile_sound& c, std::ostream* os) { *os << c.name; }
+
+const hostile_sound hostile_sounds[] = {
+    // Frames switch from stereo to mono, then also change their rate.
+    {"stereo_then_mono.mp3", [] { return join(mp3(44100, 2), mp3(44100, 1)); }, nullptr, 0.2, 0.32},
+    {"rate_and_layout_change.mp3", [] { return join(mp3(48000, 2), mp3(32000, 1)); }, nullptr, 0.2, 0.32},
+    {"rate_at_the_limit.wav", [] { return tone_bytes("pcm_s16le", ".wav", LIMIT_SAMPLE_RATE, 1, 0.05); },
+     nullptr, 0.049, 0.051},
+    {"rate_one_over.wav", [] { return wav_stating_rate(LIMIT_SAMPLE_RATE, LIMIT_SAMPLE_RATE + 1); },
+     "sample rate of 384001 Hz is over the limit of 384000 Hz", 0, 0},
+    {"rate_1.2_GHz.wav", [] { return wav_stating_rate(44100, 1200000000u); },
+     "sample rate of 1200000000 Hz is over the limit of 384000 Hz", 0, 0},
+    {"claims_an_hour.mp3", mp3_claiming_an_hour, nullptr, 0.1, 0.12},
+};
+
+class BassHostile : public BassTest, public testing::WithParamInterface<hostile_sound> {};
+
+TEST_P(BassHostile, DecodesOrFailsWithItsLine)
+{
+    const hostile_sound& c = GetParam();
+    const std::string path = dir + c.name;
+    ASSERT_TRUE(write_bytes(path, c.make()));
+    bass_pcm pcm;
+    const bool ok = bass_decode_file(path.c_str(), false, pcm);
+    EXPECT_LE(pcm.samples.capacity(), size_t{LIMIT_SOUND_RESERVE_SECONDS} * BASS_RATE * BASS_CHANNELS);
+    if (c.failure) {
+        EXPECT_FALSE(ok);
+        EXPECT_STREQ(bass_error(), c.failure);
+        EXPECT_EQ(BASS_StreamCreateFile(false, path.c_str(), 0, 0, 0), 0u);
+        EXPECT_STREQ(bass_error(), c.failure);
+        return;
+    }
+    ASSERT_TRUE(ok) << bass_error();
+    const double seconds = static_cast<double>(pcm.frames()) / BASS_RATE;
+    EXPECT_GE(seconds, c.min_seconds);
+    EXPECT_LE(seconds, c.max_seconds);
+    // Sound throughout: the tone is there at the start and in the last part.
+    const size_t eighth = pcm.frames() / 8;
+    EXPECT_GT(rms(pcm.samples, 0, eighth, 0), 1000.0);
+    EXPECT_GT(rms(pcm.samples, eighth * 5, eighth, 1), 1000.0);
+    // A channel as the demo plays it decodes the same on its thread.
+    uint32_t h = BASS_StreamCreateFile(false, path.c_str(), 0, 0, 0);
+    ASSERT_NE(h, 0u) << bass_error();
+    EXPECT_EQ(bass_channel_length(h), pcm.frames());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BassHostile, testing::ValuesIn(hostile_sounds),
+                         [](const testing::TestParamInfo<hostile_sound>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
 
 } // namespace

@@ -89,6 +89,16 @@ bool write_png(const std::string& path, const png_fixture& f)
 
 bool write_jpg(const std::string& path, const uint32_t* pixels, int width, int height, int quality, bool grey)
 {
+    jpg_options options;
+    options.quality = quality;
+    options.grey = grey;
+    return write_jpg(path, pixels, width, height, options);
+}
+
+bool write_jpg(const std::string& path, const uint32_t* pixels, int width, int height,
+               const jpg_options& options)
+{
+    const bool grey = options.grey;
     FILE* fp = std::fopen(path.c_str(), "wb");
     if (fp == nullptr)
         return false;
@@ -102,7 +112,11 @@ bool write_jpg(const std::string& path, const uint32_t* pixels, int width, int h
     c.input_components = grey ? 1 : 3;
     c.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, quality, TRUE);
+    jpeg_set_quality(&c, options.quality, TRUE);
+    if (options.full_chroma)
+        c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
+    if (options.progressive)
+        jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
     bytes line(static_cast<size_t>(width) * 3);
     while (c.next_scanline < c.image_height) {
@@ -122,6 +136,17 @@ bool write_jpg(const std::string& path, const uint32_t* pixels, int width, int h
     jpeg_finish_compress(&c);
     jpeg_destroy_compress(&c);
     return std::fclose(fp) == 0;
+}
+
+bytes jpg_with_frame_size(bytes b, int width, int height)
+{
+    for (size_t i = 2; i + 8 < b.size(); ++i)
+        if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) {
+            b[i + 5] = static_cast<uint8_t>(height >> 8), b[i + 6] = static_cast<uint8_t>(height);
+            b[i + 7] = static_cast<uint8_t>(width >> 8), b[i + 8] = static_cast<uint8_t>(width);
+            break;
+        }
+    return b;
 }
 
 std::string fixture_dir()

@@ -45,8 +45,20 @@ struct png_fixture {
 bool write_png(const std::string& path, const png_fixture& f);
 
 // JPG through libjpeg from 0x00RRGGBB pixels (grey: luminance of the green byte).
+struct jpg_options {
+    int quality = 90;
+    bool grey = false;
+    bool progressive = false; // the library's standard progressive scan script
+    bool full_chroma = false; // colour sampled at every pixel (4:4:4), else 4:2:0
+};
+bool write_jpg(const std::string& path, const uint32_t* pixels, int width, int height,
+               const jpg_options& options);
 bool write_jpg(const std::string& path, const uint32_t* pixels, int width, int height, int quality,
                bool grey = false);
+
+// A JPG file's bytes with its frame header (baseline or progressive) stating
+// another size: large pictures from a small file.
+bytes jpg_with_frame_size(bytes file, int width, int height);
 
 // A fresh empty directory for the running test's files, under the working
 // directory and named after the test (tests run in parallel processes).
