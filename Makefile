@@ -20,6 +20,25 @@ configure: $(BUILD)/CMakeCache.txt
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The library for programs outside this tree (docs/library.md): headers, libvelmar.a,
+# velmar.pc, the CMake package, demo, demotool and the data set under PREFIX.
+PREFIX ?= /usr/local
+.PHONY: install examples docs
+install: build
+	cmake --install $(BUILD) --prefix $(abspath $(PREFIX))
+
+# The examples, built against a temporary install of the library in $(BUILD)/examples-install.
+examples: build
+	cmake -DBUILD=$(abspath $(BUILD)) -DPREFIX=$(abspath $(BUILD))/examples-install -DCOMPONENT=dev \
+		-P cmake/velmar_fresh_install.cmake
+	cmake -DPREFIX=$(abspath $(BUILD))/examples-install -DBUILD=$(abspath $(BUILD))/examples \
+		-DSOURCE=$(CURDIR)/examples -P cmake/velmar_build_examples.cmake
+	@echo "examples in $(BUILD)/examples"
+
+# The reference of the public headers, rendered by Doxygen into $(BUILD)/docs/html.
+docs: deps configure
+	cmake --build $(BUILD) --target docs
+
 # The show's files are generated, never committed: `data/` is (re)made when it
 # is missing or older than the generator.
 data: build

@@ -1,6 +1,8 @@
 // The entry routine: opens the console, loads the show, starts the music and
 // the demo clock, runs the parts in order and shuts down; escape in any frame
 // takes the quit path, which writes sync.txt.
+// A program describes its show as parts (part.h) and calls demo_main(argc, argv, show);
+// each part runs through part_run (part_loop.h).
 #pragma once
 #include "frame/demo_options.h"
 #include "frame/part.h"
@@ -31,6 +33,7 @@ constexpr unsigned MUSIC_CHANGE_PAUSE_MS = 200;
 // `observer`, when given, is called after each frame is shown, besides the
 // run's own observers (--hash): for harnesses such as the whole-show benchmark.
 using shown_observer = void (*)(const ptc::console& console, float t);
+// Runs `show` with `options` from the console's opening to the end; returns the process status.
 int WinMain(const demo_options& options, const show& show, shown_observer observer = nullptr);
 
 // The whole program around WinMain: parses the command line (--help and

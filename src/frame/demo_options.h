@@ -1,5 +1,6 @@
 // The demo's command line, in the usual GNU form. With no options the demo
 // plays the show in a window with its music on the real clock.
+// demo_main parses them and WinMain runs a show with them (demo_entry.h).
 #pragma once
 #include "frame/frame_script.h"
 

@@ -32,6 +32,7 @@ struct frame_script {
     size_t top_next = 0, frame_next = 0, dump_next = 0;
 };
 
+// The script of a run: the keys split into top-of-loop and in-frame ones, each list and the dump times sorted.
 frame_script script_prepare(const std::vector<scripted_key>& keys, const std::vector<double>& dump_times,
                             const std::string& dump_dir);
 // Queues the keys of one kind that are due at time t.

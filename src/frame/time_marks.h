@@ -1,4 +1,6 @@
 // Time marks (space bar) and the sync.txt report written on escape.
+// The key drain of the part loop records a mark on space; the quit path writes the
+// report.
 #pragma once
 #include <cstdint>
 

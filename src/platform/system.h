@@ -12,10 +12,13 @@
 #include <cstdint>
 #include <string>
 
+// The high-resolution counter (ticks of QueryPerformanceFrequency); always true.
 bool QueryPerformanceCounter(int64_t* count);
+// Counter ticks per second; always true.
 bool QueryPerformanceFrequency(int64_t* frequency);
 // Milliseconds on the monotonic clock, as an unsigned 32-bit count that wraps after about 49.7 days.
 uint32_t GetTickCount();
+// Sleeps that many milliseconds (returns at once on the virtual clock).
 void Sleep(uint32_t milliseconds);
 
 // The C runtime clock() as the demo was written against it: wall-clock
@@ -32,6 +35,8 @@ int MessageBoxA(void* owner, const char* text, const char* caption, unsigned typ
 void system_set_message_subject(const std::string& subject);
 
 void system_set_virtual_fps(double fps); // 0 (or any value that is not a positive finite rate) turns it off
+// True while the virtual clock runs.
 bool system_virtual_clock();
+// Moves the virtual clock on by one frame (1/fps s); nothing on the real clock.
 void system_advance_frame();
 int64_t system_virtual_frame();
