@@ -47,8 +47,9 @@ bool data_dir_find(const std::string& given, const std::string& program_dir, std
     } else {
         places.push_back("data");
         if (!program_dir.empty()) {
-            // build/bin/demo in the project, then bin/demo beside a data/ folder.
-            for (const char* up : {"../../data", "../data"}) {
+            // build/bin/demo in the project, bin/demo beside a data/ folder, then
+            // an installed bin/demo with its data set under share/.
+            for (const char* up : {"../../data", "../data", "../share/velmar/data"}) {
                 const std::string place = (fs::path(program_dir) / up).lexically_normal().string();
                 if (place != "data")
                     places.push_back(place);

@@ -52,13 +52,23 @@ TEST(DataDirTest, LooksInTheWorkingFolderThenBesideTheProgram)
     const fs::path far = root / "a" / "b" / "bin";
     EXPECT_FALSE(data_dir_find("", far.string(), found, looked));
     EXPECT_EQ(data_dir_missing_line("", looked),
-              "no data folder: looked in ./data, " + (root / "a" / "data").string() + " or " +
-                  (root / "a" / "b" / "data").string() +
+              "no data folder: looked in ./data, " + (root / "a" / "data").string() + ", " +
+                  (root / "a" / "b" / "data").string() + " or " +
+                  (root / "a" / "b" / "share" / "velmar" / "data").string() +
                   " (make it with 'make data' in the project, or give --data DIR)");
     // Once it is found where the program runs, the working folder's data/ wins.
     fs::create_directory("data");
     EXPECT_TRUE(data_dir_find("", far.string(), found, looked));
     EXPECT_EQ(found, "data");
+
+    // An installed program: PREFIX/bin/demo with PREFIX/share/velmar/data.
+    const fs::path prefix = scratch_path("prefix");
+    fs::create_directories(prefix / "share" / "velmar" / "data");
+    fs::create_directories(prefix / "bin");
+    fs::current_path(prefix / "bin");
+    EXPECT_TRUE(data_dir_find("", (prefix / "bin").string(), found, looked));
+    EXPECT_EQ(found, (prefix / "share" / "velmar" / "data").string());
+    fs::current_path(root / "build");
 
     // --data is the only place looked at.
     EXPECT_FALSE(data_dir_find("nowhere", (root / "build" / "bin").string(), found, looked));
