@@ -563,8 +563,8 @@ TEST_F(DemoEntryTest, DataIsFoundFromAnyFolderOrWhereTold)
     const int raw = std::system(cmd.c_str());
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
     EXPECT_EQ(read_text((bin / "../err.txt").string()),
-              "demo: no data folder: looked in ./data, " + (dir / "x" / "data").string() + " or " +
-                  (dir / "x" / "y" / "data").string() +
+              "demo: no data folder: looked in ./data, " + (dir / "x" / "data").string() + ", " +
+                  (dir / "x" / "y" / "data").string() + " or " + (dir / "x" / "y" / "share" / "velmar" / "data").string() +
                   " (make it with 'make data' in the project, or give --data DIR)\n");
 }
 
