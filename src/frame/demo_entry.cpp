@@ -12,6 +12,7 @@
 #include "platform/ptc.h"
 #include "platform/system.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -21,8 +22,14 @@ struct shown_watchers {
     frame_hash* hash = nullptr;
     capture* cap = nullptr;
     shown_observer observer = nullptr;
+    double until = PART_UNTIL_KEY; // --until
 };
 shown_watchers watchers;
+
+bool stop_run(float t)
+{
+    return static_cast<double>(t) >= watchers.until || (watchers.cap && capture_should_stop(*watchers.cap));
+}
 
 void on_shown(const ptc::console& console, float t)
 {
@@ -76,7 +83,7 @@ int run_show(const demo_options& options, const show& show, frame_script& script
     // Start-up 3 to 5: the music, the clip clock's reference, the demo clock. A
     // run from a later moment starts the music of that moment at the same place
     // (or none past the end of the show) and skips the parts that end by then.
-    const start_plan plan = start_plan_for(show, options.start);
+    const start_plan plan = start_plan_for(show, options.start, options.fps);
     music_player player;
     if (plan.music) {
         music_init(player);
@@ -94,6 +101,8 @@ int run_show(const demo_options& options, const show& show, frame_script& script
     frame_io io{console, surface, &script, nullptr};
     if (watchers.hash || watchers.cap || watchers.observer)
         io.on_shown = on_shown;
+    if (watchers.cap || watchers.until != PART_UNTIL_KEY)
+        io.stop = stop_run;
     for (int32_t i = plan.first_part; i < show.part_count; ++i) {
         const part& p = show.parts[i];
         // The change of music of the part a run begins with was made at start-up.
@@ -105,6 +114,8 @@ int run_show(const demo_options& options, const show& show, frame_script& script
         case part_entry::change_of_music:
             music_free(player);
             Sleep(MUSIC_CHANGE_PAUSE_MS);
+            if (watchers.cap)
+                capture_catch_up(*watchers.cap); // the picture holds through the pause
             music_init(player);
             music_load(player, SECOND_MUSIC);
             music_play(player);
@@ -121,7 +132,10 @@ int run_show(const demo_options& options, const show& show, frame_script& script
         }
         state.part = i;
         state.frames = 0;
-        if (part_run(p, state, io) == part_exit::quit) {
+        const part_exit exit = part_run(p, state, io);
+        if (exit == part_exit::stop)
+            break;
+        if (exit == part_exit::quit) {
             // Quit path: the frame rate's end reading, the report, then close.
             const int64_t clock_end = system_clock_ms();
             if (p.quit_closes_clip)
@@ -176,16 +190,23 @@ int WinMain(const demo_options& given, const show& show, shown_observer observer
     music_set_output_device(capturing ? BASS_DEVICE_NONE : BASS_DEVICE_DEFAULT);
     frame_script script = script_prepare(options.keys, options.dump_at, options.dump_dir);
 
+    // The capture's range: from the start to --until or the end of the show.
+    const double until = options.until > 0 ? options.until : PART_UNTIL_KEY;
     capture cap;
-    if (capturing && !capture_open(cap, options.capture, options.fps, options.start, show_end_time(show)))
+    capture_options capture_with = options.capture_with;
+    capture_with.path = options.capture;
+    if (capturing &&
+        !capture_open(cap, capture_with, options.fps, options.start, std::min(until, show_end_time(show))))
         return 1;
     frame_hash hash;
-    watchers = {options.hash ? &hash : nullptr, capturing ? &cap : nullptr, observer};
+    watchers = {options.hash ? &hash : nullptr, capturing ? &cap : nullptr, observer, until};
     int status = run_guarded(options, show, script);
     watchers = {};
     music_set_output_device(BASS_DEVICE_DEFAULT);
     if (capturing && !capture_close(cap))
         status = 1;
+    else if (capturing && capture_interrupted())
+        status = 130; // as a shell reports an interrupted command; the file is whole
     // However the run ended: the frames shown up to then.
     if (options.hash) {
         std::printf("%s\n", frame_hash_line(hash).c_str());

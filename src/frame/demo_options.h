@@ -1,6 +1,7 @@
 // The demo's command line, in the usual GNU form. With no options the demo
 // plays the show in a window with its music on the real clock.
 #pragma once
+#include "frame/capture_options.h"
 #include "frame/frame_script.h"
 
 #include <string>
@@ -20,6 +21,8 @@ struct demo_options {
     double start = 0;              // --start SECONDS: where the show begins (>= 0)
     bool hash = false;             // --hash: print the frame hash at the end of the run
     std::string capture;           // --capture FILE: render into this video file (headless)
+    capture_options capture_with;  // --capture-size, --capture-filter, --audio, --crf, --preset, --quiet
+    double until = 0;              // --until SECONDS: the run ends there (0: no end of its own)
     // Read by the entry routine: the end of the show leaves the console open, so
     // parts three to six are seen. A run that starts past the end of the show
     // keeps it open whatever this says.

@@ -7,7 +7,9 @@
 // by each console update, i.e. each shown frame) moves that time on by exactly
 // 1/N s; runs are then deterministic. The counter then counts 1000 per frame at
 // a frequency of N * 1000 (rounded to a whole number), so the counter difference
-// over the frequency is frame / N exactly.
+// over the frequency is frame / N exactly. Sleep(ms) on the virtual clock
+// returns at once and moves the time on by the ms slept (ms * N ticks), as a
+// pause takes time in a live run.
 #pragma once
 #include <cstdint>
 
@@ -29,7 +31,7 @@ int MessageBoxA(void* owner, const char* text, const char* caption, unsigned typ
 void system_set_virtual_fps(double fps); // 0 (or any value that is not a positive finite rate) turns it off
 bool system_virtual_clock();
 void system_advance_frame();
-int64_t system_virtual_frame();
+int64_t system_virtual_frame(); // whole frames of virtual time since the rate was set, sleeps included
 // Lets the message box use a window (true once a window system is up).
 void system_set_windowed(bool windowed);
 // The window a message box belongs to (an SDL_Window*, or null), so that it is
