@@ -36,9 +36,9 @@ test: build data
 bench: build
 	@for b in $(BIN)/bench_*; do echo "== $$b"; $$b || exit 1; done
 
-# The whole show rendered headless at 60 fps into a video file with its music.
+# The upload file: the whole show rendered headless at 60 fps, 1080p, H.264 + AAC.
 capture: build data
-	$(BIN)/demo --capture $(BUILD)/capture.mkv
+	$(BIN)/demo --capture $(BUILD)/show.mp4 --capture-size 1080p
 
 clean:
 	rm -rf $(BUILD)

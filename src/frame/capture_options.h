@@ -4,10 +4,10 @@
 
 #include <string>
 
-// Defaults: visually lossless, and fast enough for a capture several times
-// faster than real time at 1080p on two cores.
+// Defaults: visually lossless, and libx264's fastest preset: the encoder is
+// what bounds a 1080p capture's speed (the show renders several times faster).
 constexpr int CAPTURE_DEFAULT_CRF = 18;
-constexpr const char* CAPTURE_DEFAULT_PRESET = "superfast";
+constexpr const char* CAPTURE_DEFAULT_PRESET = "ultrafast";
 
 struct capture_options {
     std::string path;
