@@ -209,6 +209,13 @@ void progress(capture& c)
 
 } // namespace
 
+int64_t capture_max_bitrate(int width, int height)
+{
+    const double pixels = static_cast<double>(width) * height;
+    return std::max<int64_t>(CAPTURE_MIN_BITRATE,
+                             std::llround(static_cast<double>(CAPTURE_HD_BITRATE) * pixels / (1920.0 * 1080.0)));
+}
+
 capture::capture() = default;
 capture::~capture()
 {
@@ -239,6 +246,7 @@ bool capture_open(capture& c, const capture_options& options, double fps, double
     s.audio = options.audio;
     s.crf = options.crf;
     s.preset = options.preset;
+    s.max_bitrate = capture_max_bitrate(c.layout.width, c.layout.height);
     if (c.layout.smooth) {
         // The writer scales the picture itself; the sharp path hands it frames in YUV.
         s.source_width = c.layout.source_width;
@@ -329,7 +337,11 @@ bool capture_close(capture& c)
     catch_interrupts(false);
     if (c.terminal && !c.options.quiet && c.frames > 0)
         std::fputs("\r\033[K", stderr);
-    if (!ok) {
+    if (ok && c.frames == 0) {
+        // The run ended before its first frame (a show that failed to load):
+        // no file rather than an empty one.
+        std::remove(c.options.path.c_str());
+    } else if (!ok) {
         say(error);
     } else if (!c.options.quiet) {
         const double elapsed = c.frames > 0 ? seconds_since(c.first_frame) : 0;

@@ -42,6 +42,10 @@ struct capture {
     ~capture();
 };
 
+// The H.264 ceiling for a frame size: CAPTURE_HD_BITRATE at 1920 x 1080, in
+// proportion to the pixels, at least CAPTURE_MIN_BITRATE.
+int64_t capture_max_bitrate(int width, int height);
+
 // Opens the file and starts the worker; false with one line on standard
 // error (a missing encoder, a container that cannot hold the streams, a file
 // that cannot be written). `start` and `end` are the demo times of the range.
@@ -59,5 +63,6 @@ bool capture_should_stop(const capture& c);
 // True when Ctrl-C (or a termination signal) arrived during the capture.
 bool capture_interrupted();
 // Finishes the file (also after Ctrl-C, so what was written plays) and says
-// how it went; false (with its line) when the file is not whole.
+// how it went; false (with its line) when the file is not whole. A capture
+// that got no frame at all leaves no file.
 bool capture_close(capture& c);

@@ -119,7 +119,31 @@ void capture_yuv_init(capture_yuv& out, const capture_layout& l)
     out.py.assign(plane, 16);
     out.pu.assign(plane, 128);
     out.pv.assign(plane, 128);
+    out.hu.assign(static_cast<size_t>(l.source_height + 1) * (l.width / 2), 256);
+    out.hv.assign(out.hu.size(), 256);
 }
+
+namespace {
+
+// The luma rows of the picture, each pixel repeated K times (K = 0: the
+// layout's factor at run time) and each row K times.
+template <int K>
+void expand_luma(capture_yuv& out, const capture_layout& l)
+{
+    const int k = K > 0 ? K : l.factor, sw = l.source_width, ps = sw + 1, W = out.width;
+    for (int r = 0; r < l.source_height; ++r) {
+        const uint8_t* py = out.py.data() + static_cast<size_t>(r) * ps;
+        uint8_t* row = out.y.data() + static_cast<size_t>(l.y + r * k) * W + l.x;
+        uint8_t* o = row;
+        for (int x = 0; x < sw; ++x, o += k)
+            for (int j = 0; j < k; ++j)
+                o[j] = py[x];
+        for (int j = 1; j < k; ++j)
+            std::memcpy(row + static_cast<size_t>(j) * W, row, static_cast<size_t>(sw) * k);
+    }
+}
+
+} // namespace
 
 void capture_scale_nearest(const uint32_t* image, const capture_layout& l, capture_yuv& out)
 {
@@ -140,31 +164,38 @@ void capture_scale_nearest(const uint32_t* image, const capture_layout& l, captu
     }
     // Luma: each picture row once as its k frame rows, each pixel k wide.
     const int W = out.width;
-    for (int r = 0; r < sh; ++r) {
-        const uint8_t* py = out.py.data() + static_cast<size_t>(r) * ps;
-        uint8_t* row = out.y.data() + static_cast<size_t>(l.y + r * k) * W + l.x;
-        uint8_t* o = row;
-        for (int x = 0; x < sw; ++x)
-            for (int j = 0; j < k; ++j)
-                *o++ = py[x];
-        for (int j = 1; j < k; ++j)
-            std::memcpy(row + static_cast<size_t>(j) * W, row, static_cast<size_t>(sw) * k);
+    switch (k) {
+    case 1: expand_luma<1>(out, l); break;
+    case 2: expand_luma<2>(out, l); break;
+    case 3: expand_luma<3>(out, l); break;
+    default: expand_luma<0>(out, l); break;
     }
-    // Chroma: the rounded mean of the four positions each sample covers.
+    // Chroma: the rounded mean of the four positions each sample covers, as
+    // the sums of column pairs per picture row, then of row pairs.
     const int cw = W / 2, cx0 = l.x / 2, cx1 = std::min(cw, (l.x + l.w + 1) / 2);
     const int cy0 = l.y / 2, cy1 = std::min(out.height / 2, (l.y + l.h + 1) / 2);
     const int32_t* col = out.column.data();
+    for (int r = 0; r < sh; ++r) {
+        const uint8_t* pu = out.pu.data() + static_cast<size_t>(r) * ps;
+        const uint8_t* pv = out.pv.data() + static_cast<size_t>(r) * ps;
+        uint16_t* hu = out.hu.data() + static_cast<size_t>(r) * cw;
+        uint16_t* hv = out.hv.data() + static_cast<size_t>(r) * cw;
+        for (int cx = cx0; cx < cx1; ++cx) {
+            const int32_t a = col[2 * cx], b = col[2 * cx + 1];
+            hu[cx] = static_cast<uint16_t>(pu[a] + pu[b]);
+            hv[cx] = static_cast<uint16_t>(pv[a] + pv[b]);
+        }
+    }
     for (int cy = cy0; cy < cy1; ++cy) {
-        const size_t r0 = static_cast<size_t>(out.row[static_cast<size_t>(2 * cy)]) * ps;
-        const size_t r1 = static_cast<size_t>(out.row[static_cast<size_t>(2 * cy + 1)]) * ps;
-        const uint8_t *u0 = out.pu.data() + r0, *u1 = out.pu.data() + r1;
-        const uint8_t *v0 = out.pv.data() + r0, *v1 = out.pv.data() + r1;
+        const size_t r0 = static_cast<size_t>(out.row[static_cast<size_t>(2 * cy)]) * cw;
+        const size_t r1 = static_cast<size_t>(out.row[static_cast<size_t>(2 * cy + 1)]) * cw;
+        const uint16_t *u0 = out.hu.data() + r0, *u1 = out.hu.data() + r1;
+        const uint16_t *v0 = out.hv.data() + r0, *v1 = out.hv.data() + r1;
         uint8_t* uo = out.u.data() + static_cast<size_t>(cy) * cw;
         uint8_t* vo = out.v.data() + static_cast<size_t>(cy) * cw;
         for (int cx = cx0; cx < cx1; ++cx) {
-            const int32_t a = col[2 * cx], b = col[2 * cx + 1];
-            uo[cx] = static_cast<uint8_t>((u0[a] + u0[b] + u1[a] + u1[b] + 2) >> 2);
-            vo[cx] = static_cast<uint8_t>((v0[a] + v0[b] + v1[a] + v1[b] + 2) >> 2);
+            uo[cx] = static_cast<uint8_t>((u0[cx] + u1[cx] + 2) >> 2);
+            vo[cx] = static_cast<uint8_t>((v0[cx] + v1[cx] + 2) >> 2);
         }
     }
 }

@@ -38,6 +38,9 @@ struct capture_yuv {
     std::vector<int32_t> column, row;
     // The picture in YUV 4:4:4, one black column and row more (stride source_width + 1).
     std::vector<uint8_t> py, pu, pv;
+    // Per picture row (and the black one), the sums of the two picture columns
+    // under each chroma column: the horizontal half of the chroma mean.
+    std::vector<uint16_t> hu, hv;
 };
 
 void capture_yuv_init(capture_yuv& out, const capture_layout& layout);

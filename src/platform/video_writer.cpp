@@ -11,6 +11,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -141,6 +142,12 @@ bool open_video(video_writer* w, std::string& error)
             return fail(w, "libx264 has no preset '" + s.preset + "' (ultrafast, superfast, veryfast, faster, fast, "
                            "medium, slow, slower, veryslow, placebo)", error);
         av_opt_set_int(c->priv_data, "crf", s.crf, 0);
+        if (s.max_bitrate > 0) {
+            // Constant quality up to a ceiling: frames of pure noise take a coarser
+            // quantiser instead of tens of megabits each (a two-second buffer).
+            c->rc_max_rate = s.max_bitrate;
+            c->rc_buffer_size = static_cast<int>(std::min<int64_t>(s.max_bitrate * 2, INT32_MAX));
+        }
     } else {
         c->flags |= AV_CODEC_FLAG_QSCALE;
         c->global_quality = FF_QP2LAMBDA * 3;

@@ -26,6 +26,7 @@ struct video_writer_settings {
     video_audio audio = video_audio::automatic;
     int crf = 18;                    // H.264 constant rate factor, 0..51
     std::string preset = "veryfast"; // libx264 preset
+    int64_t max_bitrate = 0;         // H.264 ceiling in bits per second (0: none)
     // Frames handed in as 0x00RRGGBB pixels (video_writer_frame): their size and
     // the rectangle of the file's frame they are scaled into (the rest is
     // black). 0 = the frame size and the whole frame. `smooth` scales with a
