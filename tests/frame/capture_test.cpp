@@ -1,6 +1,7 @@
 // --capture end to end: the frame with its stand-in show (tests/programs) renders
 // headless into a video file, its music pulled from the silent sink in step with the
 // frames; the file is read back with libavformat.
+#include "frame/capture.h"
 #include "frame/demo_entry.h"
 #include "support/audio_fixture.h"
 #include "support/media_probe.h"
@@ -12,6 +13,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <regex>
@@ -214,12 +216,45 @@ TEST_F(CaptureTest, FrameZeroOfANativeCaptureIsTheHeadlessDump)
     EXPECT_LT(error / (3.0 * static_cast<double>(dump.size())), 2.0);
 }
 
+TEST_F(CaptureTest, SmoothFilterFillsTheHeight)
+{
+    run("--capture clip.mkv --capture-size 720p --capture-filter smooth --until 0.1 --quiet");
+    ASSERT_EQ(status, 0) << err;
+    const media_probe p = probe("clip.mkv");
+    EXPECT_EQ(p.width, 1280);
+    EXPECT_EQ(p.height, 720);
+    EXPECT_EQ(p.video_frames, 6);
+    ASSERT_EQ(p.first_frame.size(), 1280u * 720u);
+    // The picture reaches every edge: no black bars (the sharp 720p has them 72 and 128 wide).
+    auto brightest = [&](int x0, int y0, int dx, int dy, int n) {
+        int most = 0;
+        for (int i = 0; i < n; ++i) {
+            const uint32_t px = p.first_frame[static_cast<size_t>(y0 + i * dy) * 1280 + x0 + i * dx];
+            most = std::max({most, static_cast<int>(px >> 16), static_cast<int>((px >> 8) & 0xFF), static_cast<int>(px & 0xFF)});
+        }
+        return most;
+    };
+    EXPECT_GT(brightest(0, 2, 1, 0, 1280), 24) << "top row";
+    EXPECT_GT(brightest(0, 717, 1, 0, 1280), 24) << "bottom row";
+    EXPECT_GT(brightest(2, 0, 0, 1, 720), 24) << "left column";
+    EXPECT_GT(brightest(1277, 0, 0, 1, 720), 24) << "right column";
+}
+
+TEST(CaptureBitrate, CeilingInProportionToThePixels)
+{
+    EXPECT_EQ(capture_max_bitrate(1920, 1080), CAPTURE_HD_BITRATE);
+    EXPECT_EQ(capture_max_bitrate(3840, 2160), 4 * CAPTURE_HD_BITRATE);
+    EXPECT_EQ(capture_max_bitrate(1280, 720), 10666667); // 4/9 of it, rounded
+    EXPECT_EQ(capture_max_bitrate(512, 384), CAPTURE_MIN_BITRATE);
+}
+
 TEST_F(CaptureTest, InterruptedCaptureLeavesAFileThatPlays)
 {
     // Ctrl-C once the capture is a tenth of the way: the file is closed whole.
     const std::string cmd = "cd '" + dir.string() + "' && (env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" +
                             VELMAR_BIN_DIR "/placeholder_demo' --capture cut.mp4 --fps 10 2>err.txt & pid=$!; "
-                            "while ! grep -q '10%' err.txt 2>/dev/null; do sleep 0.05; done; kill -INT $pid; wait $pid; "
+                            "while kill -0 $pid 2>/dev/null && ! grep -q '10%' err.txt 2>/dev/null; do sleep 0.05; done; "
+                            "kill -INT $pid; wait $pid; "
                             "echo $? >status.txt)";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(read_text((dir / "status.txt").string()), "130\n");
