@@ -22,8 +22,8 @@ namespace {
 
 constexpr int CONSOLE_PIXELS = 512 * 384;
 // Frames in flight between the frame loop and the worker: enough to ride out
-// an encoder's uneven pace, little memory (under 1 MB each).
-constexpr size_t QUEUE_FRAMES = 8;
+// an encoder's uneven pace (a frame in YUV is 4.5 MB at 1080p, 18 MB at 2160p).
+constexpr size_t QUEUE_FRAMES = 4;
 // Terminal progress: at most this often, in seconds of wall time.
 constexpr double LINE_EVERY = 0.25;
 
@@ -71,8 +71,11 @@ std::string minutes(double seconds)
 
 } // namespace
 
-// One frame on its way: the console image (unless it repeats the last one) and its sound.
+// One frame on its way, unless it repeats the last one: scaled to YUV by the
+// frame loop (sharp), or the console image for the writer to scale (smooth);
+// and its sound.
 struct capture_slot {
+    capture_yuv yuv;
     std::vector<uint32_t> image;
     std::vector<int16_t> sound;
     uint32_t sound_frames = 0;
@@ -88,27 +91,20 @@ struct capture_worker {
     std::atomic<bool> failed{false};
     std::string error;               // the worker's failure, under lock
     std::thread thread;
-    // Worker side.
-    std::vector<uint32_t> shown;     // the last image written
-    capture_yuv yuv;
 };
 
 namespace {
 
 bool write_slot(capture& c, capture_slot& s, std::string& error)
 {
-    capture_worker& w = *c.worker;
-    if (!s.repeat) {
-        std::swap(w.shown, s.image);
-        if (!c.layout.smooth)
-            capture_scale_nearest(w.shown.data(), c.layout, w.yuv);
-    }
     bool ok;
-    if (c.layout.smooth) {
-        ok = video_writer_frame(c.writer, w.shown.data() + static_cast<size_t>(c.layout.source_row) * 512, error);
+    if (s.repeat) {
+        ok = video_writer_repeat(c.writer, error);
+    } else if (c.layout.smooth) {
+        ok = video_writer_frame(c.writer, s.image.data() + static_cast<size_t>(c.layout.source_row) * 512, error);
     } else {
-        const uint8_t* planes[3] = {w.yuv.y.data(), w.yuv.u.data(), w.yuv.v.data()};
-        const int strides[3] = {w.yuv.width, w.yuv.width / 2, w.yuv.width / 2};
+        const uint8_t* planes[3] = {s.yuv.y.data(), s.yuv.u.data(), s.yuv.v.data()};
+        const int strides[3] = {s.yuv.width, s.yuv.width / 2, s.yuv.width / 2};
         ok = video_writer_frame_yuv(c.writer, planes, strides, error);
     }
     return ok && video_writer_audio(c.writer, s.sound.data(), s.sound_frames, error);
@@ -154,8 +150,14 @@ void hand_on(capture& c, const uint32_t* image)
     }
     s.repeat = image == nullptr;
     s.last = false;
-    if (image)
+    if (image && c.layout.smooth) {
         s.image.assign(image, image + CONSOLE_PIXELS);
+    } else if (image) {
+        // Scaled here, so the worker's thread is the encoder's alone.
+        if (s.yuv.width == 0)
+            capture_yuv_init(s.yuv, c.layout);
+        capture_scale_nearest(image, c.layout, s.yuv);
+    }
     // Sound up to the end of this frame: frames/fps seconds, rounded to whole
     // sample frames from the start, so the rounding never adds up.
     const uint64_t until = static_cast<uint64_t>(std::llround(static_cast<double>(c.frames + 1) * BASS_RATE / c.fps));
@@ -263,8 +265,6 @@ bool capture_open(capture& c, const capture_options& options, double fps, double
         return false;
     }
     c.worker = std::make_unique<capture_worker>();
-    if (!c.layout.smooth)
-        capture_yuv_init(c.worker->yuv, c.layout);
     c.worker->thread = std::thread(work, std::ref(c));
     QueryPerformanceCounter(&c.clock_origin);
     interrupt_seen = 0;

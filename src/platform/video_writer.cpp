@@ -388,6 +388,8 @@ bool video_writer_frame_yuv(video_writer* w, const uint8_t* const planes[3], con
     return write_picture(w, error);
 }
 
+bool video_writer_repeat(video_writer* w, std::string& error) { return write_picture(w, error); }
+
 bool video_writer_audio(video_writer* w, const int16_t* samples, uint32_t frames, std::string& error)
 {
     w->pending.insert(w->pending.end(), samples, samples + static_cast<size_t>(frames) * 2);

@@ -45,6 +45,8 @@ bool video_writer_frame(video_writer* w, const uint32_t* pixels, std::string& er
 // Appends one frame given as Y, U and V planes of 4:2:0 at the frame size.
 bool video_writer_frame_yuv(video_writer* w, const uint8_t* const planes[3], const int strides[3],
                             std::string& error);
+// Appends the last frame again (the picture holds).
+bool video_writer_repeat(video_writer* w, std::string& error);
 // Appends `frames` stereo sample frames (2 * frames values).
 bool video_writer_audio(video_writer* w, const int16_t* samples, uint32_t frames, std::string& error);
 // Drains the encoders, finishes the file and frees the writer (also on failure).
