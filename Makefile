@@ -48,7 +48,7 @@ data: build
 
 # Without a display the demo says so and renders the show into a video file instead.
 run: build data
-	$(BIN)/demo --capture-without-display $(BUILD)/show.mkv
+	$(BIN)/demo --capture-without-display $(BUILD)/show.mp4 --capture-size 1080p
 
 test: build data
 	cd $(BUILD) && ctest --output-on-failure -j $(CTEST_JOBS)
@@ -56,9 +56,9 @@ test: build data
 bench: build
 	@for b in $(BIN)/bench_*; do echo "== $$b"; $$b || exit 1; done
 
-# The whole show rendered headless at 60 fps into a video file with its music.
+# The upload file: the whole show rendered headless at 60 fps, 1080p, H.264 + AAC.
 capture: build data
-	$(BIN)/demo --capture $(BUILD)/capture.mkv
+	$(BIN)/demo --capture $(BUILD)/show.mp4 --capture-size 1080p
 
 # The README's picture: moments of the show, dumped headless and laid out as a
 # contact sheet in docs/show.png.

@@ -14,6 +14,7 @@
 #include "platform/ptc.h"
 #include "platform/system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -26,8 +27,14 @@ struct shown_watchers {
     frame_hash* hash = nullptr;
     capture* cap = nullptr;
     shown_observer observer = nullptr;
+    double until = PART_UNTIL_KEY; // --until
 };
 shown_watchers watchers;
+
+bool stop_run(float t)
+{
+    return static_cast<double>(t) >= watchers.until || (watchers.cap && capture_should_stop(*watchers.cap));
+}
 
 void on_shown(const ptc::console& console, float t)
 {
@@ -108,7 +115,7 @@ int run_show(const demo_options& options, const show& show, frame_script& script
     // Start-up 3 to 5: the music, the clip clock's reference, the demo clock. A
     // run from a later moment starts the music of that moment at the same place
     // (or none past the end of the show) and skips the parts that end by then.
-    const start_plan plan = start_plan_for(show, options.start);
+    const start_plan plan = start_plan_for(show, options.start, options.fps);
     if (options.verbose && options.start > 0)
         say_where_it_starts(show, plan, options.start);
     music_player player;
@@ -127,6 +134,8 @@ int run_show(const demo_options& options, const show& show, frame_script& script
     frame_io io{console, surface, &script, nullptr};
     if (watchers.hash || watchers.cap || watchers.observer)
         io.on_shown = on_shown;
+    if (watchers.cap || watchers.until != PART_UNTIL_KEY)
+        io.stop = stop_run;
     for (int32_t i = plan.first_part; i < show.part_count; ++i) {
         const part& p = show.parts[i];
         // The change of music of the part a run begins with was made at start-up.
@@ -138,6 +147,8 @@ int run_show(const demo_options& options, const show& show, frame_script& script
         case part_entry::change_of_music:
             music_free(player);
             Sleep(MUSIC_CHANGE_PAUSE_MS);
+            if (watchers.cap)
+                capture_catch_up(*watchers.cap); // the picture holds through the pause
             open_music(player);
             play_music(player, SECOND_MUSIC);
             break;
@@ -153,7 +164,10 @@ int run_show(const demo_options& options, const show& show, frame_script& script
         }
         state.part = i;
         state.frames = 0;
-        if (part_run(p, state, io) == part_exit::quit) {
+        const part_exit exit = part_run(p, state, io);
+        if (exit == part_exit::stop)
+            break;
+        if (exit == part_exit::quit) {
             // Quit path: the frame rate's end reading, the report, then close.
             const int64_t clock_end = system_clock_ms();
             if (p.quit_closes_clip)
@@ -222,20 +236,27 @@ int WinMain(const demo_options& given, const show& show, shown_observer observer
     music_set_output_device(capturing ? BASS_DEVICE_NONE : BASS_DEVICE_DEFAULT);
     frame_script script = script_prepare(options.keys, options.dump_at, options.dump_dir);
 
+    // The capture's range: from the start to --until or the end of the show.
+    const double until = options.until > 0 ? options.until : PART_UNTIL_KEY;
     capture cap;
+    capture_options capture_with = options.capture_with;
+    capture_with.path = options.capture;
     frame_hash hash;
     int status = 0;
     {
         // The library's debug prints go nowhere unless --verbose.
         const log_quiet_scope quiet(options.verbose);
-        if (capturing && !capture_open(cap, options.capture, options.fps, options.start, show_end_time(show)))
+        if (capturing &&
+            !capture_open(cap, capture_with, options.fps, options.start, std::min(until, show_end_time(show))))
             return 1;
-        watchers = {options.hash ? &hash : nullptr, capturing ? &cap : nullptr, observer};
+        watchers = {options.hash ? &hash : nullptr, capturing ? &cap : nullptr, observer, until};
         status = run_guarded(options, show, script);
         watchers = {};
         music_set_output_device(BASS_DEVICE_DEFAULT);
         if (capturing && !capture_close(cap))
             status = 1;
+        else if (capturing && capture_interrupted())
+            status = 130; // as a shell reports an interrupted command; the file is whole
     }
     if (status == 0 && !no_display.empty())
         std::fprintf(stderr, "%s: the show is in %s\n", program_invocation_short_name, options.capture.c_str());

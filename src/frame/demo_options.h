@@ -2,6 +2,7 @@
 // plays the show in a window with its music on the real clock.
 // demo_main parses them and WinMain runs a show with them (demo_entry.h).
 #pragma once
+#include "frame/capture_options.h"
 #include "frame/frame_script.h"
 
 #include <string>
@@ -26,6 +27,8 @@ struct demo_options {
     // --capture-without-display FILE: where no display can be opened, render
     // into FILE as --capture does instead of failing (make run).
     std::string fallback_capture;
+    capture_options capture_with;  // --capture-size, --capture-filter, --audio, --crf, --preset, --quiet
+    double until = 0;              // --until SECONDS: the run ends there (0: no end of its own)
     // Read by the entry routine: the end of the show leaves the console open, so
     // parts three to six are seen. A run that starts past the end of the show
     // keeps it open whatever this says.

@@ -26,11 +26,15 @@ struct frame_io {
     // Called after each frame is shown, with the console and the frame's time
     // (frame hashes, capture); may be null.
     void (*on_shown)(const ptc::console& console, float t) = nullptr;
+    // Asked at step 1 with demo_time: true ends the whole run there, as after
+    // the last part (--until, an interrupted capture); may be null.
+    bool (*stop)(float t) = nullptr;
 };
 
-enum class part_exit { next_part, quit };
+enum class part_exit { next_part, quit, stop };
 
-// Runs one part until it ends (next_part) or escape is read (quit).
+// Runs one part until it ends (next_part), escape is read (quit) or the run
+// is to stop (stop).
 part_exit part_run(const part& p, part_state& state, frame_io& io);
 
 // What a key does in a part. Escape quits; space records a time mark and never

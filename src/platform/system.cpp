@@ -14,7 +14,7 @@ constexpr int64_t NANOS = 1000000000;
 constexpr int64_t VIRTUAL_TICKS_PER_FRAME = 1000;
 
 int64_t virtual_frequency = 0; // 0: real clock
-int64_t virtual_frame = 0;
+int64_t virtual_ticks = 0;     // the virtual counter: 1000 per shown frame, plus the time slept
 // What the message boxes are about, and the last subject a line was shown for.
 std::string message_subject, shown_subject;
 
@@ -28,17 +28,17 @@ int64_t monotonic_ns()
 // The reference of system_clock_ms: taken when the program is loaded.
 const int64_t process_start_ns = monotonic_ns();
 
-// Milliseconds of the current virtual frame, truncated: frame * 1000 / fps.
+// Milliseconds of the virtual counter, truncated: frame * 1000 / fps without sleeps.
 int64_t virtual_ms()
 {
-    return virtual_frame * VIRTUAL_TICKS_PER_FRAME * 1000 / virtual_frequency;
+    return virtual_ticks * 1000 / virtual_frequency;
 }
 
 } // namespace
 
 bool QueryPerformanceCounter(int64_t* count)
 {
-    *count = virtual_frequency > 0 ? virtual_frame * VIRTUAL_TICKS_PER_FRAME : monotonic_ns();
+    *count = virtual_frequency > 0 ? virtual_ticks : monotonic_ns();
     return true;
 }
 
@@ -63,8 +63,13 @@ int64_t system_clock_ms()
 
 void Sleep(uint32_t milliseconds)
 {
-    if (virtual_frequency > 0)
-        return; // virtual time only moves with shown frames
+    if (virtual_frequency > 0) {
+        // The time slept passes on the virtual clock too (rounded to whole
+        // counter ticks), so what follows a pause happens at the demo time it
+        // has in a live run.
+        virtual_ticks += (static_cast<int64_t>(milliseconds) * virtual_frequency + 500) / 1000;
+        return;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
@@ -97,11 +102,11 @@ void system_set_virtual_fps(double fps)
     virtual_frequency = std::isfinite(frequency) && frequency >= 1.0 && frequency < 1e15
                             ? static_cast<int64_t>(std::llround(frequency))
                             : 0;
-    virtual_frame = 0;
+    virtual_ticks = 0;
 }
 
 bool system_virtual_clock() { return virtual_frequency > 0; }
 
-void system_advance_frame() { ++virtual_frame; }
+void system_advance_frame() { virtual_ticks += VIRTUAL_TICKS_PER_FRAME; }
 
-int64_t system_virtual_frame() { return virtual_frame; }
+int64_t system_virtual_frame() { return virtual_ticks / VIRTUAL_TICKS_PER_FRAME; }

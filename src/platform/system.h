@@ -7,7 +7,9 @@
 // by each console update, i.e. each shown frame) moves that time on by exactly
 // 1/N s; runs are then deterministic. The counter then counts 1000 per frame at
 // a frequency of N * 1000 (rounded to a whole number), so the counter difference
-// over the frequency is frame / N exactly.
+// over the frequency is frame / N exactly. Sleep(ms) on the virtual clock
+// returns at once and moves the time on by the ms slept (ms * N ticks), as a
+// pause takes time in a live run.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -39,4 +41,4 @@ void system_set_virtual_fps(double fps); // 0 (or any value that is not a positi
 bool system_virtual_clock();
 // Moves the virtual clock on by one frame (1/fps s); nothing on the real clock.
 void system_advance_frame();
-int64_t system_virtual_frame();
+int64_t system_virtual_frame(); // whole frames of virtual time since the rate was set, sleeps included

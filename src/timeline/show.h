@@ -66,6 +66,8 @@ void part_six_frame(show_assets& s, float t);
 // Part three's beat windows: true when T[i] <= t < T[i + 1], i = 0..5.
 bool in_window(int i, float t);
 
-// Times at which the first two parts end.
-constexpr float PART_ONE_END = 147.49f;
-constexpr float PART_TWO_END = 276.46f;
+// Times at which the first two parts end, as decimals: the float demo_time is
+// compared with them in double, so a frame whose float time rounds just below
+// the written value (276.46 at 50, 100 or 200 fps) is still drawn.
+constexpr double PART_ONE_END = 147.49;
+constexpr double PART_TWO_END = 276.46;

@@ -86,6 +86,30 @@ TEST(DemoOptionsTest, EveryOptionInBothForms)
     EXPECT_EQ(o.fallback_capture, "show.mkv");
 }
 
+TEST(DemoOptionsTest, CaptureOptions)
+{
+    const parsed p = parse({"--capture", "show.mp4", "--capture-size", "1080p", "--capture-filter=smooth", "--audio",
+                            "pcm", "--crf", "23", "--preset", "veryfast", "--from", "146", "--until=150", "--quiet"});
+    ASSERT_EQ(p.result, options_result::run) << p.err;
+    const capture_options& c = p.options.capture_with;
+    EXPECT_EQ(p.options.capture, "show.mp4");
+    EXPECT_EQ(c.width, 1920);
+    EXPECT_EQ(c.height, 1080);
+    EXPECT_TRUE(c.smooth);
+    EXPECT_EQ(c.audio, video_audio::pcm);
+    EXPECT_EQ(c.crf, 23);
+    EXPECT_EQ(c.preset, "veryfast");
+    EXPECT_TRUE(c.quiet);
+    EXPECT_EQ(p.options.start, 146);
+    EXPECT_EQ(p.options.until, 150);
+    const parsed d = parse({"--capture", "show.mp4", "--capture-size", "2560x1440"});
+    EXPECT_EQ(d.options.capture_with.width, 2560);
+    EXPECT_EQ(d.options.capture_with.crf, CAPTURE_DEFAULT_CRF);
+    EXPECT_EQ(d.options.capture_with.preset, CAPTURE_DEFAULT_PRESET);
+    EXPECT_FALSE(d.options.capture_with.smooth);
+    EXPECT_EQ(d.options.until, 0) << "no end of its own";
+}
+
 TEST(DemoOptionsTest, HelpAndVersionPrintAndStop)
 {
     const parsed help = parse({"--help"});
@@ -116,6 +140,9 @@ TEST(DemoOptionsTest, BadUsageTable)
         {"-x"},               {"--headless=yes"}, {"--start"},          {"--start", "-0.5"},
         {"--start", "1m"},    {"--start", "nan"}, {"--hash=1"},         {"--data="},
         {"--data"},           {"--verbose=yes"},  {"--capture-without-display="},
+        {"--capture-size", "1080"}, {"--capture-size", "511x288"}, {"--capture-filter", "blur"},
+        {"--audio", "mp3"},   {"--crf", "52"},    {"--crf", "1.5"},        {"--preset="},
+        {"--until", "0"},     {"--from", "150", "--until", "146"},         {"--quiet=1"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> store{"demo"};
