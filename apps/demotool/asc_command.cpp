@@ -5,15 +5,18 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
 int run(int argc, char** argv)
 {
-    if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: demotool asc FILE\n");
-        return EXIT_USAGE;
-    }
+    if (argc < 2)
+        return demotool_usage_error("asc", "missing FILE");
+    if (argv[1][0] == '-')
+        return demotool_usage_error("asc", std::string("unknown option '") + argv[1] + "'");
+    if (argc > 2)
+        return demotool_usage_error("asc", "one FILE only");
     auto object = std::make_unique<object3d>(); // zeroed, as a static record would be
     object->has_uv = 1;
     if (!object_load_asc(argv[1], *object)) {
@@ -28,6 +31,9 @@ int run(int argc, char** argv)
     return 0;
 }
 
-demotool_register reg{{"asc", "asc FILE", run}};
+demotool_register reg{{"asc", "asc FILE",
+                       "Loads an ASC mesh with U and V as the show does. Prints NAME VERTICES FACES (the\n"
+                       "name as stored, quotes included), then each face's stored normal as three integers.\n",
+                       run}};
 
 } // namespace

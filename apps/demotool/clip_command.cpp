@@ -9,16 +9,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
 constexpr const char* USAGE = "clip FILE [--frame N] [--raw OUT]";
 
-int usage_error(const char* what)
-{
-    std::fprintf(stderr, "demotool clip: %s\nusage: demotool %s\n", what, USAGE);
-    return EXIT_USAGE;
-}
+int usage_error(const std::string& what) { return demotool_usage_error("clip", what); }
 
 int run(int argc, char** argv)
 {
@@ -62,9 +59,8 @@ int run(int argc, char** argv)
     int status = 0;
     if (raw || frame_given) {
         if (frame >= clip_frame_total) {
-            std::fprintf(stderr, "demotool clip: frame %ld is out of range: the clip has %d frames\n", frame,
-                         clip_frame_total);
-            status = EXIT_USAGE;
+            status = usage_error("frame " + std::to_string(frame) + " is out of range: the clip has " +
+                                 std::to_string(clip_frame_total) + " frames");
         } else if (!clip_frame(img, static_cast<int>(frame))) {
             std::fprintf(stderr, "%s: frame %ld cannot be decoded\n", file, frame);
             status = EXIT_BAD_INPUT;
@@ -77,6 +73,10 @@ int run(int argc, char** argv)
     return status;
 }
 
-demotool_register reg{{"clip", USAGE, run}};
+demotool_register reg{{"clip", USAGE,
+                       "Opens a video clip as the demo does and prints WIDTH HEIGHT FRAMES MS_PER_FRAME.\n"
+                       "--raw OUT writes frame N (--frame, default 0) as the demo shows it: 4 bytes a pixel\n"
+                       "(B, G, R, top byte), no header.\n",
+                       run}};
 
 } // namespace

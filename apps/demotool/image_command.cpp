@@ -14,11 +14,7 @@ namespace {
 
 constexpr const char* USAGE = "image FILE [--raw OUT] [--png OUT]";
 
-int usage_error(const char* what)
-{
-    std::fprintf(stderr, "demotool image: %s\nusage: demotool %s\n", what, USAGE);
-    return EXIT_USAGE;
-}
+int usage_error(const char* what) { return demotool_usage_error("image", what); }
 
 bool has_loader(const char* path)
 {
@@ -76,6 +72,10 @@ int run(int argc, char** argv)
     return ok ? 0 : EXIT_BAD_INPUT;
 }
 
-demotool_register reg{{"image", USAGE, run}};
+demotool_register reg{{"image", USAGE,
+                       "Decodes a JPG, TGA or PNG through the image-loader registry and prints WIDTH HEIGHT.\n"
+                       "--raw OUT writes the pixels as they are in memory (B, G, R, top byte; no header),\n"
+                       "--png OUT as an RGBA PNG.\n",
+                       run}};
 
 } // namespace

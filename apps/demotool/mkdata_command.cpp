@@ -15,24 +15,19 @@ int run(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--sheet")) {
             if (i + 1 >= argc) {
-                std::fprintf(stderr, "demotool mkdata: --sheet needs a file name\n");
-                return EXIT_USAGE;
+                return demotool_usage_error("mkdata", "--sheet needs a file name");
             }
             sheet = argv[++i];
         } else if (argv[i][0] == '-' && argv[i][1]) {
-            std::fprintf(stderr, "demotool mkdata: unknown option '%s'\n", argv[i]);
-            return EXIT_USAGE;
+            return demotool_usage_error("mkdata", std::string("unknown option '") + argv[i] + "'");
         } else if (dir.empty()) {
             dir = argv[i];
         } else {
-            std::fprintf(stderr, "demotool mkdata: more than one folder given\n");
-            return EXIT_USAGE;
+            return demotool_usage_error("mkdata", "one DIR only");
         }
     }
-    if (dir.empty()) {
-        std::fprintf(stderr, "usage: demotool mkdata DIR [--sheet FILE]\n");
-        return EXIT_USAGE;
-    }
+    if (dir.empty())
+        return demotool_usage_error("mkdata", "missing DIR");
     mkdata_report report;
     if (!mkdata_write(dir, sheet, &report))
         return EXIT_BAD_INPUT;
@@ -41,6 +36,10 @@ int run(int argc, char** argv)
     return 0;
 }
 
-demotool_register reg{{"mkdata", "mkdata DIR [--sheet FILE]", run}};
+demotool_register reg{{"mkdata", "mkdata DIR [--sheet FILE]",
+                       "Writes the whole data set of the show into DIR, the same bytes every run, and\n"
+                       "prints how many files and bytes. --sheet FILE also writes a contact sheet PNG of\n"
+                       "every picture and texture.\n",
+                       run}};
 
 } // namespace

@@ -24,11 +24,7 @@ const char* const usage =
     "pak create ARCHIVE [FILE...] | add ARCHIVE FILE... | list ARCHIVE | "
     "extract ARCHIVE [NAME...] [-C DIR] | cat ARCHIVE NAME";
 
-int usage_error(const char* what)
-{
-    std::fprintf(stderr, "demotool pak: %s\nusage: demotool %s\n", what, usage);
-    return EXIT_USAGE;
-}
+int usage_error(const std::string& what) { return demotool_usage_error("pak", what); }
 
 // Critical log lines go to standard output: they come before our own line.
 int fail(const std::string& file, const char* reason)
@@ -157,13 +153,13 @@ int run(int argc, char** argv)
             dir = argv[++i];
             has_dir = true;
         } else if (options && a[0] == '-' && a[1] != '\0') {
-            return usage_error((std::string("unknown option '") + a + "'").c_str());
+            return usage_error(std::string("unknown option '") + a + "'");
         } else {
             args.emplace_back(a);
         }
     }
     if (action != "create" && action != "add" && action != "list" && action != "extract" && action != "cat")
-        return usage_error(("unknown action '" + action + "'").c_str());
+        return usage_error("unknown action '" + action + "'");
     if (has_dir && action != "extract")
         return usage_error("-C belongs to extract");
     if (args.empty())
@@ -196,6 +192,12 @@ int run(int argc, char** argv)
     return cat(pak, archive, rest.front());
 }
 
-demotool_register reg{{"pak", usage, run}};
+demotool_register reg{{"pak", usage,
+                       "The pack archive. create: a new archive of the FILEs (zlib-compressed, named by\n"
+                       "their paths as given); add: append FILEs (a path already stored is skipped); list:\n"
+                       "the header and every member; extract: write members (all by default) under DIR\n"
+                       "(-C, default .), refusing absolute names and names with ..; cat: one member's bytes\n"
+                       "to standard output.\n",
+                       run}};
 
 } // namespace

@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "command.h"
+#include "log/log.h"
+#include "log/quiet.h"
 #include "image/gtex.h"
 #include "loaders/sceneloader_3ds.h"
 #include "render/clip.h"
@@ -78,6 +81,14 @@ void renderer_setup()
     render_set_depth_clip(&near_p, &far_p);
 }
 
+// The loader's own reason, " (REASON)", for the line on standard error (its
+// critical line goes to standard output, quiet unless --verbose).
+std::string critical_reason()
+{
+    const char* reason = log_last_critical();
+    return *reason != '\0' ? std::string(" (") + reason + ")" : std::string();
+}
+
 int run(int argc, char** argv)
 {
     const char* path = nullptr;
@@ -89,45 +100,50 @@ int run(int argc, char** argv)
         if (!std::strcmp(a, "--render") && has_value) {
             out_png = argv[++i];
         } else if (!std::strcmp(a, "--camera") && has_value) {
-            if (!parse_int(argv[++i], 0, &camera)) {
-                std::fprintf(stderr, "demotool scene: --camera wants a whole number from 0, not '%s'\n", argv[i]);
-                return EXIT_USAGE;
-            }
+            if (!parse_int(argv[++i], 0, &camera))
+                return demotool_usage_error("scene", std::string("--camera wants a whole number from 0, not '") +
+                                                         argv[i] + "'");
         } else if (!std::strcmp(a, "--steps") && has_value) {
-            if (!parse_int(argv[++i], 1, &steps)) {
-                std::fprintf(stderr, "demotool scene: --steps wants a whole number from 1, not '%s'\n", argv[i]);
-                return EXIT_USAGE;
-            }
+            if (!parse_int(argv[++i], 1, &steps))
+                return demotool_usage_error("scene", std::string("--steps wants a whole number from 1, not '") +
+                                                         argv[i] + "'");
         } else if (a[0] == '-' && a[1] != '\0') {
-            std::fprintf(stderr, "demotool scene: unknown or incomplete option '%s'\nusage: demotool %s\n", a, usage);
-            return EXIT_USAGE;
+            return demotool_usage_error("scene", std::string("unknown or incomplete option '") + a + "'");
         } else if (path == nullptr) {
             path = a;
         } else {
-            std::fprintf(stderr, "demotool scene: one scene file only\nusage: demotool %s\n", usage);
-            return EXIT_USAGE;
+            return demotool_usage_error("scene", "one scene file only");
         }
     }
-    if (path == nullptr) {
-        std::fprintf(stderr, "usage: demotool %s\n", usage);
-        return EXIT_USAGE;
-    }
+    if (path == nullptr)
+        return demotool_usage_error("scene", "missing FILE");
 
     // Meshes take their render slot when they are added: the mode table comes first.
     renderer_setup();
     vescene scene;
+    // The loader's and the preparation's own debug lines only with --verbose
+    // (the dump is among them); otherwise the dump alone, once prepared.
+    log_quiet_scope quiet(demotool_verbose);
+    log_clear_critical();
     if (!vescene_startup_load(&scene, path)) {
-        // A name no loader takes has had its one line from the registry; a loader's
-        // own failure gets this line naming the file as well.
+        // A name no loader takes gets the registry's line (on standard output
+        // with --verbose, here otherwise); a loader's own failure gets this line
+        // naming the file, with the loader's reason.
         std::fflush(stdout);
         if (sceneload_handles(path))
-            std::fprintf(stderr, "demotool scene: %s: the scene did not load\n", path);
+            std::fprintf(stderr, "demotool scene: %s: the scene did not load%s\n", path, critical_reason().c_str());
+        else if (!demotool_verbose)
+            std::fprintf(stderr, "demotool scene: %s\n", log_last_critical());
         return EXIT_BAD_INPUT;
     }
     if (!vescene_startup_prepare(&scene, scene.camera_count > 0 ? camera : -1)) {
         std::fflush(stdout);
-        std::fprintf(stderr, "demotool scene: %s: no camera %i\n", path, camera);
+        std::fprintf(stderr, "demotool scene: %s: no camera %i%s\n", path, camera, critical_reason().c_str());
         return EXIT_BAD_INPUT;
+    }
+    if (quiet.on) {
+        quiet.end();
+        scene.debug();
     }
     if (out_png == nullptr)
         return 0;
@@ -152,6 +168,11 @@ int run(int argc, char** argv)
     return 0;
 }
 
-demotool_register reg{{"scene", usage, run}};
+demotool_register reg{{"scene", usage,
+                       "Loads a scene through the scene-loader registry, prepares it as the show does\n"
+                       "(camera N, default 0; none when the scene has no camera) and prints its debug dump.\n"
+                       "--render OUT.png animates K steps (--steps, default 1) with camera N and writes the\n"
+                       "512 x 288 frame.\n",
+                       run}};
 
 } // namespace

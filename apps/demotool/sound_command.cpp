@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 namespace {
@@ -24,10 +25,12 @@ bool is_module_name(const char* path)
 
 int run(int argc, char** argv)
 {
-    if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: demotool sound FILE\n");
-        return EXIT_USAGE;
-    }
+    if (argc < 2)
+        return demotool_usage_error("sound", "missing FILE");
+    if (argv[1][0] == '-')
+        return demotool_usage_error("sound", std::string("unknown option '") + argv[1] + "'");
+    if (argc > 2)
+        return demotool_usage_error("sound", "one FILE only");
     const char* path = argv[1];
     bass_pcm pcm;
     if (!bass_decode_file(path, is_module_name(path), pcm)) {
@@ -39,6 +42,10 @@ int run(int argc, char** argv)
     return 0;
 }
 
-demotool_register reg{{"sound", "sound FILE", run}};
+demotool_register reg{{"sound", "sound FILE",
+                       "Decodes an MP3, OGG or MOD/S3M/XM/IT file through the sound layer as the demo\n"
+                       "loads it, without playing it. Prints RATE CHANNELS FRAMES (44100 2 and the sample\n"
+                       "frames decoded).\n",
+                       run}};
 
 } // namespace

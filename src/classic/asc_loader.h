@@ -1,4 +1,6 @@
 // Loader of 3D Studio ASCII meshes (.asc) into an object3d.
+// The first step of the classic pipeline (object3d.h): set has_uv and has_camera, load,
+// then each frame transform, sort, project and draw.
 #pragma once
 #include "classic/object3d.h"
 

@@ -4,6 +4,8 @@
 // fraction, its neighbour below (or right) the complement, so a line on a whole
 // coordinate leaves its own row at weight 0 and paints the next one at 255.
 // Blending averages the weighted line colour with the pixel already there.
+// Set the clip window once with set_line_clip before draw_line_aa_clipped;
+// object_draw_wire_aa draws a whole sorted, projected object.
 #pragma once
 #include "classic/object3d.h"
 
@@ -24,6 +26,7 @@ int pixel_index_valid(int index);
 // end of the neighbouring row; a row outside the row table draws nothing.
 void draw_line_aa(uint32_t* pixels, float x0, float y0, float x1, float y1, int r, int g, int b);
 
+// Sets line_clip_window (pixels, edges included); note the order x_min, x_max, y_max, y_min.
 void set_line_clip(int x_min, int x_max, int y_max, int y_min);
 // Cohen-Sutherland clip against line_clip_window, then draw_line_aa; nothing when
 // the line lies outside.

@@ -1,6 +1,9 @@
 // object3d: one classic polygon mesh in a record of fixed size, no pointers.
 // Every array holds OBJECT_MAX entries; nothing here allocates. The record is
 // about half a megabyte: keep it in static storage or on the heap, never on the stack.
+// The classic pipeline on it: object_load_asc (asc_loader.h) once; then each frame its
+// matrices and object_transform (object_transform.h, mat4.h), a sort (object_sort.h),
+// object_project, and one of the drawers (object_draw.h, line_aa.h).
 #pragma once
 #include <cstdint>
 

@@ -1,4 +1,6 @@
 // Per-frame transform, projection, wobble and light of a classic object.
+// Each frame: object_rotate, or the matrices composed with mat4.h and object_transform;
+// then object_project onto the screen centre. object_set_light once for the lit drawers.
 #pragma once
 #include "classic/object3d.h"
 

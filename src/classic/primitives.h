@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+// 1 when (x, y) lies in columns 1..511 and rows 1..287, else 0.
 inline int in_viewport(int x, int y)
 {
     return (x > 0 && x < 512 && y > 0 && y < 288) ? 1 : 0;

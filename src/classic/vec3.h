@@ -1,4 +1,6 @@
 // Vector helpers of the classic objects on arrays of 3 floats.
+// The light direction and the face normals of the classic pipeline are computed with
+// these.
 #pragma once
 
 // v = v / |v| in place; a zero vector stays zero.

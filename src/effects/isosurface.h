@@ -72,6 +72,7 @@ public:
     isosurface();
     // init_balls, then the output mesh with room for ISO_MESH_VERTICES and ISO_MESH_FACES.
     isosurface(int balls, float threshold);
+    // Frees the spheres, the grid arrays and the mesh.
     ~isosurface();
     isosurface(const isosurface&) = delete;
     isosurface& operator=(const isosurface&) = delete;
@@ -84,6 +85,7 @@ public:
     // face_crossings and the grid arrays for n cubes per axis. A size below 1 or
     // above ISO_MAX_GRID is refused with a log line and the grid stays as it was.
     void set_gridsize(int size);
+    // The number of spheres.
     int get_spheres();
     // At most 255 characters are kept.
     void set_name(const char* name);

@@ -4,6 +4,9 @@
 #include "frame/music_player.h"
 #include "frame/time_marks.h"
 
+#include <cerrno>
+#include <cstdio>
+
 namespace {
 
 const seek_schedule& schedule_of(authoring_run& run)
@@ -20,9 +23,14 @@ const seek_schedule& schedule_of(authoring_run& run)
 void jump(authoring_run& run, size_t k)
 {
     const seek_schedule& s = schedule_of(run);
-    if (s.frames.empty())
+    if (s.frames.empty()) {
+        if (!run.refused) // once
+            std::fprintf(stderr, "%s: no jumps at this frame rate (a whole run would take more than %zu frames)\n",
+                         program_invocation_short_name, SEEK_MAX_FRAMES);
+        run.refused = true;
         return;
-    seek_jump(s, k, seek_target{run.shown, run.state, run.player, &run.music, run.keys.paused});
+    }
+    seek_jump(s, k, seek_target{run.shown, run.state, run.player, &run.music, run.keys.paused, run.start_music});
 }
 
 } // namespace
@@ -35,7 +43,13 @@ bool authoring_can_jump_to(authoring_run& run, double t)
 
 bool authoring_in_show(authoring_run& run, int32_t part)
 {
-    return part >= 0 && static_cast<size_t>(part) < schedule_of(run).part_first.size();
+    const show& s = *run.shown;
+    if (part < 0 || part >= s.part_count)
+        return false;
+    for (int32_t i = 0; i <= part; ++i)
+        if (s.parts[i].end_time == PART_UNTIL_KEY)
+            return false;
+    return true;
 }
 
 void authoring_jump_to_time(authoring_run& run, double t) { jump(run, seek_frame_at(schedule_of(run), t)); }
@@ -60,7 +74,7 @@ void authoring_carry_out(authoring_run& run)
         break;
     case authoring_jump::part_start: {
         const int32_t part = run.state->part;
-        if (!authoring_in_show(run, part))
+        if (!authoring_in_show(run, part) || s.part_first.size() <= static_cast<size_t>(part))
             break;
         size_t first = s.part_first[static_cast<size_t>(part)];
         if (part > 0 && static_cast<double>(a.shown_t) - static_cast<double>(s.frames[first].t) < AUTHORING_PREVIOUS_WITHIN)

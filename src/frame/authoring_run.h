@@ -15,8 +15,11 @@ struct authoring_run {
     music_player* player;
     authoring keys{};
     const char* music = nullptr; // the music file playing now (null: none)
+    // Starts a music file from a place (the entry routine's, which reads the data set).
+    void (*start_music)(music_player& player, const char* file, double seconds) = nullptr;
     seek_schedule schedule{};    // laid out at the first jump
     bool laid_out = false;
+    bool refused = false;        // a jump was refused (said once)
 };
 
 // True when t lies within the timed parts of the show.

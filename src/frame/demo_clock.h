@@ -1,5 +1,8 @@
 // The demo clock: seconds of the high-resolution counter since timer_start,
 // the one time base every part compares its windows with.
+// timer_start once, when the music starts; timer_update once per shown frame; every
+// frame is drawn with demo_time. On the virtual clock (platform/system.h) each frame is
+// exactly 1/fps s.
 #pragma once
 #include <cstdint>
 

@@ -2,6 +2,7 @@
 
 #include "frame/authoring_run.h"
 #include "frame/capture.h"
+#include "frame/data_dir.h"
 #include "frame/demo_clock.h"
 #include "frame/frame_hash.h"
 #include "frame/frame_script.h"
@@ -9,11 +10,16 @@
 #include "frame/part_loop.h"
 #include "frame/start_plan.h"
 #include "frame/time_marks.h"
+#include "log/quiet.h"
 #include "platform/bass.h"
 #include "platform/ptc.h"
 #include "platform/system.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -22,8 +28,14 @@ struct shown_watchers {
     frame_hash* hash = nullptr;
     capture* cap = nullptr;
     shown_observer observer = nullptr;
+    double until = PART_UNTIL_KEY; // --until
 };
 shown_watchers watchers;
+
+bool stop_run(float t)
+{
+    return static_cast<double>(t) >= watchers.until || (watchers.cap && capture_should_stop(*watchers.cap));
+}
 
 void on_shown(const ptc::console& console, float t)
 {
@@ -62,6 +74,41 @@ void close_clip(const show& s)
         s.clip_close();
 }
 
+// The sound layer up; a device that fails is named once in one line (the
+// message box), and the show goes on silent.
+void open_music(music_player& player)
+{
+    music_init(player);
+    system_set_message_subject("");
+}
+
+// One music file of the data set, played; one that cannot be played is named
+// in one line and the show goes on without it.
+void play_music(music_player& player, const char* name)
+{
+    const std::string path = data_path(name);
+    if (!music_load(player, path.c_str()))
+        std::fprintf(stderr, "%s: %s: the music cannot be played (%s); the show goes on without it\n",
+                     program_invocation_short_name, path.c_str(), bass_error());
+    music_play(player);
+}
+
+// A music file of the data set played from `seconds` in (a start, a jump).
+void start_music_at(music_player& player, const char* name, double seconds)
+{
+    open_music(player);
+    music_set_start_offset(seconds);
+    play_music(player, name);
+}
+
+// --verbose: where a run from a later moment begins.
+void say_where_it_starts(const show& s, const start_plan& plan, double start)
+{
+    const char* where = plan.first_part < s.part_count ? s.parts[plan.first_part].name : "no part";
+    std::fprintf(stderr, "%s: --start %g: the run begins in %s%s\n", program_invocation_short_name, start, where,
+                 plan.keep_console ? ", past the end of the show" : "");
+}
+
 int run_show(const demo_options& options, const show& show, frame_script& script)
 {
     // Start-up 1: format, console, surface.
@@ -87,17 +134,17 @@ int run_show(const demo_options& options, const show& show, frame_script& script
     // Start-up 3 to 5: the music, the clip clock's reference, the demo clock. A
     // run from a later moment starts the music of that moment at the same place
     // (or none past the end of the show) and skips the parts that end by then.
-    const start_plan plan = start_plan_for(show, options.start);
+    const start_plan plan = start_plan_for(show, options.start, options.fps);
+    if (options.verbose && options.start > 0)
+        say_where_it_starts(show, plan, options.start);
     music_player player;
     // A start within the show is a jump there (seek.h); past its end the run
     // starts in the parts after the show with no music.
     authoring_run run{&show, &options, &state, &player};
+    run.start_music = start_music_at;
     const bool start_by_jump = options.start > 0 && authoring_can_jump_to(run, options.start);
     if (plan.music && !start_by_jump) {
-        music_init(player);
-        music_load(player, plan.music);
-        music_set_start_offset(plan.music_offset);
-        music_play(player);
+        start_music_at(player, plan.music, plan.music_offset);
         run.music = plan.music;
     }
     if (show.start_clip_clock)
@@ -110,6 +157,8 @@ int run_show(const demo_options& options, const show& show, frame_script& script
     frame_io io{console, surface, &script, nullptr};
     if (watchers.hash || watchers.cap || watchers.observer)
         io.on_shown = on_shown;
+    if (watchers.cap || watchers.until != PART_UNTIL_KEY)
+        io.stop = stop_run;
     io.auth = &run.keys;
     int32_t i = plan.first_part;
     bool jumped = false; // the part is entered by a jump: its entry was made by it
@@ -140,9 +189,10 @@ int run_show(const demo_options& options, const show& show, frame_script& script
         case part_entry::change_of_music:
             music_free(player);
             Sleep(MUSIC_CHANGE_PAUSE_MS);
-            music_init(player);
-            music_load(player, SECOND_MUSIC);
-            music_play(player);
+            if (watchers.cap)
+                capture_catch_up(*watchers.cap); // the picture holds through the pause
+            open_music(player);
+            play_music(player, SECOND_MUSIC);
             run.music = SECOND_MUSIC;
             break;
         case part_entry::end_of_show:
@@ -162,6 +212,8 @@ int run_show(const demo_options& options, const show& show, frame_script& script
         jumped = false;
         run.keys.allow_jumps = authoring_in_show(run, i);
         const part_exit exit = part_run(p, state, io);
+        if (exit == part_exit::stop)
+            break;
         if (exit == part_exit::jump) {
             authoring_carry_out(run);
             script_rearm_dumps(script, demo_time);
@@ -204,13 +256,27 @@ int run_guarded(const demo_options& options, const show& show, frame_script& scr
 
 int WinMain(const demo_options& given, const show& show, shown_observer observer)
 {
-    // A capture renders headless on the virtual clock (60 fps unless told).
     demo_options options = given;
+    // Where no display can be opened, a run asked to render instead does so.
+    std::string no_display;
+    if (!options.fallback_capture.empty() && options.capture.empty() && !options.headless &&
+        !ptc::display_available(no_display)) {
+        std::fprintf(stderr, "%s: %s: rendering the show into %s instead\n", program_invocation_short_name,
+                     no_display.c_str(), options.fallback_capture.c_str());
+        options.capture = options.fallback_capture;
+    }
+    // A capture renders headless on the virtual clock (60 fps unless told).
     const bool capturing = !options.capture.empty();
     if (capturing) {
         options.headless = true;
         if (options.fps <= 0)
             options.fps = CAPTURE_DEFAULT_FPS;
+    }
+    // Dumps that could not be written fail now, not minutes into the show.
+    std::string why;
+    if (!options.dump_at.empty() && !script_dump_dir_ready(options.dump_dir, why)) {
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
+        return 1;
     }
     system_set_virtual_fps(options.fps);
     ptc::console_options console_options;
@@ -225,16 +291,30 @@ int WinMain(const demo_options& given, const show& show, shown_observer observer
     music_set_output_device(capturing ? BASS_DEVICE_NONE : BASS_DEVICE_DEFAULT);
     frame_script script = script_prepare(options.keys, options.dump_at, options.dump_dir);
 
+    // The capture's range: from the start to --until or the end of the show.
+    const double until = options.until > 0 ? options.until : PART_UNTIL_KEY;
     capture cap;
-    if (capturing && !capture_open(cap, options.capture, options.fps, options.start, show_end_time(show)))
-        return 1;
+    capture_options capture_with = options.capture_with;
+    capture_with.path = options.capture;
     frame_hash hash;
-    watchers = {options.hash ? &hash : nullptr, capturing ? &cap : nullptr, observer};
-    int status = run_guarded(options, show, script);
-    watchers = {};
-    music_set_output_device(BASS_DEVICE_DEFAULT);
-    if (capturing && !capture_close(cap))
-        status = 1;
+    int status = 0;
+    {
+        // The library's debug prints go nowhere unless --verbose.
+        const log_quiet_scope quiet(options.verbose);
+        if (capturing &&
+            !capture_open(cap, capture_with, options.fps, options.start, std::min(until, show_end_time(show))))
+            return 1;
+        watchers = {options.hash ? &hash : nullptr, capturing ? &cap : nullptr, observer, until};
+        status = run_guarded(options, show, script);
+        watchers = {};
+        music_set_output_device(BASS_DEVICE_DEFAULT);
+        if (capturing && !capture_close(cap))
+            status = 1;
+        else if (capturing && capture_interrupted())
+            status = 130; // as a shell reports an interrupted command; the file is whole
+    }
+    if (status == 0 && !no_display.empty())
+        std::fprintf(stderr, "%s: the show is in %s\n", program_invocation_short_name, options.capture.c_str());
     // However the run ended: the frames shown up to then.
     if (options.hash) {
         std::printf("%s\n", frame_hash_line(hash).c_str());
@@ -254,5 +334,15 @@ int demo_main(int argc, char** argv, const show& show)
     case options_result::run:
         break;
     }
+    std::string found;
+    std::vector<std::string> looked;
+    if (!data_dir_find(options.data_dir, data_dir_program_folder(), found, looked)) {
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+                     data_dir_missing_line(options.data_dir, looked).c_str());
+        return 1;
+    }
+    data_dir_set(found);
+    if (options.verbose)
+        std::fprintf(stderr, "%s: the data set is read from %s\n", program_invocation_short_name, found.c_str());
     return WinMain(options, show);
 }

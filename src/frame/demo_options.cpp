@@ -1,6 +1,8 @@
 #include "frame/demo_options.h"
 
 #include "frame/authoring.h"
+#include "frame/capture_scale.h"
+
 #include "platform/ptc.h"
 
 #include <getopt.h>
@@ -15,8 +17,9 @@ namespace {
 
 const char* const USAGE =
     "Usage: demo [OPTION]...\n"
-    "Plays the Velmar demo show: escape quits and writes sync.txt, space records a time mark,\n"
-    "any other key moves on to the next part.\n"
+    "Plays the Velmar demo show. Keys: escape quits and writes sync.txt; space records a\n"
+    "time mark; Page Down or N moves on to the next part; after the show (parts three to six)\n"
+    "any other key moves on too, except P, the arrow keys, Page Up, Home and F1.\n"
     "Authoring keys: P pauses and resumes; Left and Right seek 1 s back and forward (with\n"
     "Shift 10 s); Page Up goes to the start of the part (of the part before within 1 s of a\n"
     "start); Home restarts the show; F1 shows the timing overlay.\n"
@@ -26,14 +29,15 @@ const char* const USAGE =
     "  --no-vsync         do not wait for the display's refresh\n"
     "  --mute             no sound output\n"
     "  --headless         no window (implies --mute)\n"
-    "  --fps N            virtual clock: every frame advances the demo clock by 1/N s\n"
+    "  --fps N            virtual clock: every frame advances the demo clock by 1/N s (in a\n"
+    "                     window the show then runs faster or slower than real time)\n"
     "  --keys LIST        scripted keys, comma-separated KEY@SECONDS; KEY is esc, space,\n"
     "                     next (a key left pending at the top of the next part loop), or an\n"
     "                     authoring key: pause, seek+1, seek-1, seek+10, seek-10, prev, home,\n"
     "                     overlay (while paused, SECONDS run on from the paused moment)\n"
     "  --dump-at LIST     comma-separated SECONDS: write the 512 x 384 console image as PNG\n"
     "                     at the first frame at or past each time, named dump-SSSS.mmm.png\n"
-    "                     (seconds as %08.3f, e.g. dump-0012.500.png)\n"
+    "                     (seconds as %%08.3f, e.g. dump-0012.500.png)\n"
     "  --dump-dir DIR     where the dumps go (default: the working directory)\n"
     "  --start SECONDS    begin at that moment of the show: the clock starts there, parts that\n"
     "                     end by then are skipped and the music plays from the same place;\n"
@@ -41,12 +45,28 @@ const char* const USAGE =
     "  --hash             at the end, print \"frame hash: HASH (N frames)\" over every shown\n"
     "                     512 x 384 frame, to compare runs on the same --fps\n"
     "  --capture FILE     render the show headless at --fps (default 60) into a video file\n"
-    "                     with its music (.mkv, .avi or .mov: H.264 or MPEG-4 video, PCM sound);\n"
-    "                     a progress line goes to standard error\n"
+    "                     with its music: .mp4 (H.264 and AAC), .mkv or .mov (H.264 and AAC,\n"
+    "                     or PCM with --audio pcm), .avi (H.264 and PCM); a progress line\n"
+    "                     goes to standard error\n"
+    "  --capture-size S   native (512 x 384, the default), 720p, 1080p, 2160p or WxH: the\n"
+    "                     512 x 288 picture scaled by the largest whole factor that fits,\n"
+    "                     pixels kept sharp, centred on black\n"
+    "  --capture-filter F sharp (the default) or smooth: fill the height, smoothly scaled\n"
+    "  --audio A          aac or pcm: the capture's sound\n"
+    "  --crf N            H.264 quality, 0 (lossless) to 51 (default %d)\n"
+    "  --preset NAME      libx264 speed preset, ultrafast to placebo (default %s)\n"
+    "  --from SECONDS     as --start\n"
+    "  --until SECONDS    end the run at that moment of the show\n"
+    "  --quiet            no progress line\n"
+    "  --capture-without-display FILE\n"
+    "                     where no display can be opened, say so and render as --capture FILE\n"
+    "  --data DIR         the data set (default: ./data when it exists, else the project's\n"
+    "                     data/ found from the program's own folder)\n"
+    "  --verbose          also print the library's debug lines (quiet otherwise)\n"
     "  --loop[=N]         start the show again from 0 after its end, every piece of state\n"
     "                     reset (N passes; none: for ever); with --hash, one line per pass\n"
     "  --overlay          show the timing overlay from the start (window only)\n"
-    "  --help             show this help and exit\n"
+    "  -h, --help         show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
     "Exit status: 0 success, 1 a failure to fix (no display, missing file), 2 bad usage.\n";
@@ -99,6 +119,52 @@ std::vector<std::string> split(const char* list)
     return items;
 }
 
+// The capture's own options (and --until), by their getopt codes.
+enum capture_option_code { OPT_CAPTURE_SIZE = 512, OPT_CAPTURE_FILTER, OPT_AUDIO, OPT_CRF, OPT_PRESET, OPT_UNTIL,
+                           OPT_QUIET };
+
+bool parse_capture_option(int code, const char* arg, demo_options& o)
+{
+    std::string reason;
+    double number = 0;
+    capture_options& c = o.capture_with;
+    switch (code) {
+    case OPT_CAPTURE_SIZE:
+        return capture_parse_size(arg, c.width, c.height, reason) || bad("--capture-size", arg, reason);
+    case OPT_CAPTURE_FILTER:
+        if (std::strcmp(arg, "sharp") != 0 && std::strcmp(arg, "smooth") != 0)
+            return bad("--capture-filter", arg, "sharp or smooth is expected");
+        c.smooth = std::strcmp(arg, "smooth") == 0;
+        return true;
+    case OPT_AUDIO:
+        if (std::strcmp(arg, "aac") != 0 && std::strcmp(arg, "pcm") != 0)
+            return bad("--audio", arg, "aac or pcm is expected");
+        c.audio = std::strcmp(arg, "pcm") == 0 ? video_audio::pcm : video_audio::aac;
+        return true;
+    case OPT_CRF:
+        if (!parse_number(arg, number) || number != std::floor(number) || number < 0 || number > 51)
+            return bad("--crf", arg, "a whole number from 0 to 51 is expected");
+        c.crf = static_cast<int>(number);
+        return true;
+    case OPT_PRESET:
+        if (*arg == '\0')
+            return bad("--preset", arg, "an empty preset name");
+        c.preset = arg;
+        return true;
+    case OPT_UNTIL:
+        if (!parse_seconds(arg, o.until, reason))
+            return bad("--until", arg, reason);
+        if (!(o.until > 0))
+            return bad("--until", arg, "the run would end before it begins");
+        return true;
+    case OPT_QUIET:
+        c.quiet = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 bool demo_parse_times(const char* list, std::vector<double>& times, std::string& reason)
@@ -144,7 +210,8 @@ bool demo_parse_keys(const char* list, std::vector<scripted_key>& keys, std::str
 options_result demo_parse_options(int argc, char** argv, demo_options& o)
 {
     enum { OPT_HELP = 256, OPT_VERSION, OPT_FULLSCREEN, OPT_SCALE, OPT_NO_VSYNC, OPT_MUTE, OPT_HEADLESS,
-           OPT_FPS, OPT_KEYS, OPT_DUMP_AT, OPT_DUMP_DIR, OPT_START, OPT_HASH, OPT_CAPTURE, OPT_LOOP, OPT_OVERLAY };
+           OPT_FPS, OPT_KEYS, OPT_DUMP_AT, OPT_DUMP_DIR, OPT_START, OPT_HASH, OPT_CAPTURE,
+           OPT_VERBOSE, OPT_DATA, OPT_FALLBACK_CAPTURE, OPT_LOOP, OPT_OVERLAY };
     static const option long_options[] = {
         {"help", no_argument, nullptr, OPT_HELP},
         {"version", no_argument, nullptr, OPT_VERSION},
@@ -162,21 +229,33 @@ options_result demo_parse_options(int argc, char** argv, demo_options& o)
         {"capture", required_argument, nullptr, OPT_CAPTURE},
         {"loop", optional_argument, nullptr, OPT_LOOP},
         {"overlay", no_argument, nullptr, OPT_OVERLAY},
+        {"verbose", no_argument, nullptr, OPT_VERBOSE},
+        {"data", required_argument, nullptr, OPT_DATA},
+        {"capture-without-display", required_argument, nullptr, OPT_FALLBACK_CAPTURE},
+        {"capture-size", required_argument, nullptr, OPT_CAPTURE_SIZE},
+        {"capture-filter", required_argument, nullptr, OPT_CAPTURE_FILTER},
+        {"audio", required_argument, nullptr, OPT_AUDIO},
+        {"crf", required_argument, nullptr, OPT_CRF},
+        {"preset", required_argument, nullptr, OPT_PRESET},
+        {"from", required_argument, nullptr, OPT_START},
+        {"until", required_argument, nullptr, OPT_UNTIL},
+        {"quiet", no_argument, nullptr, OPT_QUIET},
         {nullptr, 0, nullptr, 0},
     };
     const char* hint = "Try 'demo --help' for more information.\n";
     optind = 0; // start afresh (glibc), so the parser can run more than once
     opterr = 1; // getopt prints the unknown-option and missing-argument lines
     for (;;) {
-        const int c = getopt_long(argc, argv, "", long_options, nullptr);
+        const int c = getopt_long(argc, argv, "h", long_options, nullptr);
         if (c == -1)
             break;
         std::string reason;
         bool ok = true;
         double number = 0;
         switch (c) {
+        case 'h':
         case OPT_HELP:
-            std::fputs(USAGE, stdout);
+            std::printf(USAGE, CAPTURE_DEFAULT_CRF, CAPTURE_DEFAULT_PRESET);
             return options_result::exit_ok;
         case OPT_VERSION:
             std::printf("demo (Velmar demosystem) %s\n", VELMAR_VERSION);
@@ -239,6 +318,28 @@ options_result demo_parse_options(int argc, char** argv, demo_options& o)
             else
                 o.capture = optarg;
             break;
+        case OPT_VERBOSE: o.verbose = true; break;
+        case OPT_DATA:
+            if (*optarg == '\0')
+                ok = bad("--data", optarg, "an empty folder name");
+            else
+                o.data_dir = optarg;
+            break;
+        case OPT_FALLBACK_CAPTURE:
+            if (*optarg == '\0')
+                ok = bad("--capture-without-display", optarg, "an empty file name");
+            else
+                o.fallback_capture = optarg;
+            break;
+        case OPT_CAPTURE_SIZE:
+        case OPT_CAPTURE_FILTER:
+        case OPT_AUDIO:
+        case OPT_CRF:
+        case OPT_PRESET:
+        case OPT_UNTIL:
+        case OPT_QUIET:
+            ok = parse_capture_option(c, optarg, o);
+            break;
         default: // '?': getopt has said what was wrong
             ok = false;
             break;
@@ -247,6 +348,12 @@ options_result demo_parse_options(int argc, char** argv, demo_options& o)
             std::fputs(hint, stderr);
             return options_result::bad_usage;
         }
+    }
+    if (o.until > 0 && o.until <= o.start) {
+        std::fprintf(stderr, "%s: --until %g is not after the start (%g)\n", program_invocation_short_name, o.until,
+                     o.start);
+        std::fputs(hint, stderr);
+        return options_result::bad_usage;
     }
     if (optind < argc) {
         std::fprintf(stderr, "%s: unexpected argument '%s'\n", program_invocation_short_name, argv[optind]);

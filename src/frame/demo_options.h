@@ -1,6 +1,8 @@
 // The demo's command line, in the usual GNU form. With no options the demo
 // plays the show in a window with its music on the real clock.
+// demo_main parses them and WinMain runs a show with them (demo_entry.h).
 #pragma once
+#include "frame/capture_options.h"
 #include "frame/frame_script.h"
 
 #include <string>
@@ -22,6 +24,13 @@ struct demo_options {
     std::string capture;           // --capture FILE: render into this video file (headless)
     int loop = 0;                  // --loop[=N]: the show again from 0 after its end; N passes (-1: for ever, 0: no loop)
     bool overlay = false;          // --overlay: the timing overlay from the start (F1 toggles it)
+    bool verbose = false;          // --verbose: the library's debug prints and log lines too
+    std::string data_dir;          // --data DIR: where the data set is; empty: looked up (data_dir.h)
+    // --capture-without-display FILE: where no display can be opened, render
+    // into FILE as --capture does instead of failing (make run).
+    std::string fallback_capture;
+    capture_options capture_with;  // --capture-size, --capture-filter, --audio, --crf, --preset, --quiet
+    double until = 0;              // --until SECONDS: the run ends there (0: no end of its own)
     // Read by the entry routine: the end of the show leaves the console open, so
     // parts three to six are seen. A run that starts past the end of the show
     // keeps it open whatever this says.
@@ -40,5 +49,7 @@ bool demo_parse_keys(const char* list, std::vector<scripted_key>& keys, std::str
 // Parses "SECONDS,..."; false on a bad entry, with the reason.
 bool demo_parse_times(const char* list, std::vector<double>& times, std::string& reason);
 
-// Code of the key a "next" script entry leaves pending: one the key drain ignores.
-constexpr int SCRIPT_NEXT_KEY = 'N';
+// Code of the key a "next" script entry leaves pending: one no keyboard gives
+// (the window's keys have codes below 0x200), so a scripted next keeps its own
+// rule in the part loop (part_loop.h).
+constexpr int SCRIPT_NEXT_KEY = 0x200;

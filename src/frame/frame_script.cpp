@@ -2,8 +2,12 @@
 
 #include "platform/ptc.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -43,6 +47,23 @@ void script_rearm_dumps(frame_script& script, double t)
 bool script_keys_left(const frame_script& script)
 {
     return script.top_next < script.top_keys.size() || script.frame_next < script.frame_keys.size();
+}
+
+bool script_dump_dir_ready(const std::string& dir, std::string& why)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        std::filesystem::create_directories(dir, ec);
+        if (ec) {
+            why = dir + ": cannot create the folder: " + ec.message();
+            return false;
+        }
+    }
+    if (access(dir.c_str(), W_OK | X_OK) != 0) {
+        why = dir + ": cannot write in the folder: " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 std::string script_dump_name(double seconds)

@@ -33,6 +33,7 @@ struct frame_script {
     size_t top_next = 0, frame_next = 0, dump_next = 0;
 };
 
+// The script of a run: the keys split into top-of-loop and in-frame ones, each list and the dump times sorted.
 frame_script script_prepare(const std::vector<scripted_key>& keys, const std::vector<double>& dump_times,
                             const std::string& dump_dir);
 // Queues the keys of one kind that are due at time t.
@@ -45,5 +46,9 @@ bool script_keys_left(const frame_script& script);
 // Writes the dumps that are due at time t; a file that cannot be written is
 // reported in one line and the run goes on.
 void script_dump(frame_script& script, const ptc::console& console, float t);
+// Makes the dump directory (and its parents) when missing and checks that files
+// can be made in it, before the run starts; false with the reason, e.g.
+// "shots: cannot create the folder: Permission denied".
+bool script_dump_dir_ready(const std::string& dir, std::string& why);
 // The file name of the dump at time seconds: "dump-%08.3f.png", e.g. dump-0012.500.png.
 std::string script_dump_name(double seconds);

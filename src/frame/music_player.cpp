@@ -114,7 +114,8 @@ void music_set_play_hook(music_play_hook hook) { play_hook = hook; }
 
 void music_set_output_device(int device) { output_device = device; }
 
-void music_place(music_player& player, const char*& current, const char* file, double seconds, bool paused)
+void music_place(music_player& player, const char*& current, const char* file, double seconds, bool paused,
+                 music_starter start)
 {
     if (file && current && std::strcmp(file, current) == 0 && player.kind != -1) {
         bass_channel_seek(player.handle, seconds > 0 ? seconds : 0.0);
@@ -123,7 +124,9 @@ void music_place(music_player& player, const char*& current, const char* file, d
     } else {
         music_free(player);
         player.kind = -1;
-        if (file) {
+        if (file && start) {
+            start(player, file, seconds);
+        } else if (file) {
             music_init(player);
             music_load(player, file);
             music_set_start_offset(seconds);

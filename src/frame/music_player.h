@@ -1,5 +1,7 @@
 // The music player: one file at a time, a tracker module or a compressed stream,
 // chosen by the file's extension. Errors go to error_box and the show goes on.
+// Use: music_init once, then music_load and music_play per file; music_free before the
+// next file and at the end.
 #pragma once
 #include <cstdint>
 
@@ -8,19 +10,27 @@ struct music_player {
     const char* extension = nullptr; // just behind the last '.' of the last file loaded
     bool found = false;             // the extension matched the table
     int32_t kind = -1;              // -1 nothing loaded, 0 module, 1 stream
+    // Frees the sound layer (BASS_Free).
     ~music_player();
 };
 
+// Opens the sound output: 1 when it is up (also with a wrong layer version, which is only said), -1 when the device failed (said in a box; playback then runs silent).
 int music_init(music_player& player);
+// Loads a module (MOD, S3M, XM, IT) or a stream (MP3, OGG) chosen by the extension in any case; false when the sound layer refuses the file, true otherwise (an unknown extension is said in a box and loads nothing).
 bool music_load(music_player& player, const char* path);
+// Plays what music_load loaded, from the start offset when one is set; always true.
 bool music_play(music_player& player);
+// Stops and frees every channel and the output (BASS_Free).
 void music_free(music_player& player);
 
 // A jump in the show: `file` plays from `seconds` in, held when `paused`. The
-// file loaded now (`current`) is moved to the sample; another is loaded in its
-// place, and a null file stops the music. `current` becomes `file`. The play
-// hook sees the player once it is in place.
-void music_place(music_player& player, const char*& current, const char* file, double seconds, bool paused);
+// file loaded now (`current`) is moved to the sample; another is started in its
+// place by `start` (null: music_init, music_load, the start offset and
+// music_play), and a null file stops the music. `current` becomes `file`. The
+// play hook sees the player once it is in place.
+using music_starter = void (*)(music_player& player, const char* file, double seconds);
+void music_place(music_player& player, const char*& current, const char* file, double seconds, bool paused,
+                 music_starter start = nullptr);
 // Holds the music where it is (a pause) or plays it on.
 void music_hold(music_player& player, bool paused);
 
@@ -38,4 +48,5 @@ void music_set_start_offset(double seconds);
 // Observer of every music_play that plays a file, called once the start offset
 // is applied and just before playback begins (tests, harnesses); null removes it.
 using music_play_hook = void (*)(const music_player& player);
+// Sets the observer of music_play (null removes it).
 void music_set_play_hook(music_play_hook hook);

@@ -10,35 +10,58 @@
 
 #include <chrono>
 
-bool part_drain_keys(ptc::console& console, authoring* auth)
+key_action part_key_action(int code, bool until_key)
+{
+    switch (code) {
+    case ptc::KEY_ESCAPE: return key_action::quit;
+    case ptc::KEY_SPACE: return key_action::mark;
+    case ptc::KEY_PAGE_DOWN:
+    case 'N':
+    case SCRIPT_NEXT_KEY: return key_action::next_part;
+    case 'P':
+    case ptc::KEY_LEFT:
+    case ptc::KEY_RIGHT:
+    case ptc::KEY_PAGE_UP:
+    case ptc::KEY_HOME:
+    case ptc::KEY_F1: return key_action::authoring;
+    default: return until_key ? key_action::next_part : key_action::ignore;
+    }
+}
+
+drain_result part_drain_keys(ptc::console& console, bool until_key, authoring* auth)
 {
     while (console.key()) {
         const ptc::key k = console.read();
-        if (k.code == ptc::KEY_ESCAPE)
-            return true;
-        if (k.code == ptc::KEY_SPACE)
-            record_time_mark();
-        else if (auth)
-            authoring_key(*auth, k);
+        switch (part_key_action(k.code, until_key)) {
+        case key_action::quit: return drain_result::quit;
+        case key_action::next_part: return drain_result::next_part;
+        case key_action::mark: record_time_mark(); break;
+        case key_action::authoring:
+            if (auth)
+                authoring_key(*auth, k);
+            break;
+        case key_action::ignore: break;
+        }
     }
-    return false;
+    return drain_result::none;
 }
 
 namespace {
 
-// Step 8: holds the shown frame while paused; true when escape was read.
-bool hold_while_paused(frame_io& io)
+// Step 8: holds the shown frame while paused, until a key resumes, quits, moves
+// on or asks for a jump; says which of the drain's results ended it.
+drain_result hold_while_paused(frame_io& io, bool until_key)
 {
     authoring& a = *io.auth;
     if (!a.paused || a.pending != authoring_jump::none)
-        return false;
+        return drain_result::none;
     system_hold_clock(true);
     int64_t frequency = 0;
     QueryPerformanceFrequency(&frequency);
     const bool virtual_clock = system_virtual_clock();
     const double frame_seconds = virtual_clock && frequency > 0 ? 1000.0 / static_cast<double>(frequency) : 0;
     const auto since = std::chrono::steady_clock::now();
-    bool quit = false;
+    drain_result ended = drain_result::none;
     a.script_time = a.shown_t;
     while (a.paused && a.pending == authoring_jump::none) {
         io.console.update();
@@ -51,10 +74,9 @@ bool hold_while_paused(frame_io& io)
             script_deliver(*io.script, io.console, t, true);
             script_deliver(*io.script, io.console, t, false);
         }
-        if (part_drain_keys(io.console, &a)) {
-            quit = true;
+        ended = part_drain_keys(io.console, until_key, &a);
+        if (ended != drain_result::none)
             break;
-        }
         // Nobody can press a key in a headless run once the script is done.
         if (ptc::get_console_options().headless && !(io.script && script_keys_left(*io.script)))
             authoring_pause(a, false);
@@ -62,25 +84,37 @@ bool hold_while_paused(frame_io& io)
             Sleep(AUTHORING_HOLD_POLL_MS);
     }
     system_hold_clock(false);
-    return quit;
+    return ended;
 }
 
 } // namespace
 
 part_exit part_run(const part& p, part_state& state, frame_io& io)
 {
+    const bool until_key = p.end_time == PART_UNTIL_KEY;
     for (;;) {
         // The frame is drawn with the time measured after the previous frame.
         const float t = demo_time;
+        if (io.stop && io.stop(t))
+            return part_exit::stop;
         if (io.script)
             script_deliver(*io.script, io.console, t, true);
-        if (io.console.key()) {
-            // In the parts after the show a scripted next moves on by one part:
-            // it is taken once it has ended this one. Any other key stays
-            // pending, as does a next in the timed parts (so next@0 skips both).
-            if (p.end_time == PART_UNTIL_KEY)
-                io.console.take_key(SCRIPT_NEXT_KEY);
-            return part_exit::next_part;
+        ptc::key pending{};
+        if (io.console.peek(pending)) {
+            // A scripted next ends the part. In the parts after the show it is
+            // taken once it has ended this one, so each next moves on by one
+            // part; in the timed parts it stays pending, so next@0 skips both.
+            if (pending.code == SCRIPT_NEXT_KEY) {
+                if (until_key)
+                    io.console.take_key(SCRIPT_NEXT_KEY);
+                return part_exit::next_part;
+            }
+            // A key pressed since the last drain that moves on does so now;
+            // any other key waits for this frame's drain.
+            if (part_key_action(pending.code, until_key) == key_action::next_part) {
+                io.console.take_key(pending.code);
+                return part_exit::next_part;
+            }
         }
         if (static_cast<double>(demo_time) >= p.end_time)
             return part_exit::next_part;
@@ -101,14 +135,17 @@ part_exit part_run(const part& p, part_state& state, frame_io& io)
         state.frames += 1;
 
         timer_update();
-        if (part_drain_keys(io.console, io.auth))
-            return part_exit::quit;
-        if (io.auth) {
+        drain_result drained = part_drain_keys(io.console, until_key, io.auth);
+        if (drained == drain_result::none && io.auth) {
             io.auth->shown_t = t;
-            if (hold_while_paused(io))
-                return part_exit::quit;
-            if (io.auth->pending != authoring_jump::none)
+            drained = hold_while_paused(io, until_key);
+            if (drained == drain_result::none && io.auth->pending != authoring_jump::none)
                 return part_exit::jump;
+        }
+        switch (drained) {
+        case drain_result::quit: return part_exit::quit;
+        case drain_result::next_part: return part_exit::next_part;
+        case drain_result::none: break;
         }
     }
 }

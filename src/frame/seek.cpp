@@ -35,6 +35,8 @@ seek_schedule seek_schedule_for(const show& s, double fps)
             if (static_cast<double>(t) >= s.parts[i].end_time)
                 break;
             const uint32_t ms = static_cast<uint32_t>(ticks * 1000 / out.frequency);
+            if (out.frames.size() >= SEEK_MAX_FRAMES)
+                return seek_schedule{{}, {}, {}, out.frequency};
             out.frames.push_back(run_frame{t, i, ms});
             out.ticks.push_back(ticks);
             ++shown;
@@ -102,5 +104,5 @@ void seek_jump(const seek_schedule& schedule, size_t k, const seek_target& targe
     double seconds = 0;
     const char* music = seek_music_at(schedule, s, k, seconds);
     if (target.player && target.music)
-        music_place(*target.player, *target.music, music, seconds, target.paused);
+        music_place(*target.player, *target.music, music, seconds, target.paused, target.start_music);
 }

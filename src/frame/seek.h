@@ -20,6 +20,10 @@ struct music_player;
 // The frame rate a jump on the real clock counts a whole run's steps at.
 constexpr double SEEK_REAL_CLOCK_FPS = 60;
 
+// The most frames a schedule holds (about 20 MB): a whole run at rates above
+// some 3600 fps is not laid out, and jumps are then not made.
+constexpr size_t SEEK_MAX_FRAMES = size_t{1} << 20;
+
 struct seek_schedule {
     std::vector<run_frame> frames; // every frame of the timed parts, in order
     std::vector<int64_t> ticks;    // the counter's reading (since the start) for each
@@ -28,7 +32,8 @@ struct seek_schedule {
 };
 
 // The whole run of the show at `fps` (> 0), as the frame loop draws it, with
-// the pause before a change of music as long as Sleep makes it.
+// the pause before a change of music as long as Sleep makes it; empty when it
+// would hold more than SEEK_MAX_FRAMES frames.
 seek_schedule seek_schedule_for(const show& s, double fps);
 
 // The first frame at or past demo time t (the last one past the end; 0 before the start).
@@ -41,6 +46,7 @@ struct seek_target {
     music_player* player;
     const char** music; // the music file playing now (null: none), updated
     bool paused;        // the music stays held after the jump
+    void (*start_music)(music_player& player, const char* file, double seconds); // may be null (music_place)
 };
 
 // Jumps to frame `k` of the schedule (see above). Afterwards state->part is

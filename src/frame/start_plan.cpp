@@ -2,7 +2,25 @@
 
 #include "frame/demo_entry.h"
 
-start_plan start_plan_for(const show& s, double start)
+#include <cmath>
+
+double start_plan_frame_at(double end, double fps)
+{
+    // As the virtual clock counts: 1000 ticks a frame at fps * 1000 ticks a
+    // second, the quotient stored as float and compared as the frame loop does.
+    if (!std::isfinite(end) || !(fps > 0))
+        return end;
+    const double frequency = static_cast<double>(std::llround(fps * 1000.0));
+    auto seconds = [&](int64_t k) { return static_cast<double>(k * 1000) / frequency; };
+    int64_t k = static_cast<int64_t>(std::floor(end * fps)) - 2;
+    if (k < 0)
+        k = 0;
+    while (!(static_cast<double>(static_cast<float>(seconds(k))) >= end))
+        ++k;
+    return seconds(k);
+}
+
+start_plan start_plan_for(const show& s, double start, double fps)
 {
     start_plan plan{0, part_entry::none, FIRST_MUSIC, start > 0 ? start : 0.0, false};
     double change_at = 0; // demo time at which the second music's part begins
@@ -11,7 +29,9 @@ start_plan start_plan_for(const show& s, double start)
         if (p.before != part_entry::none) {
             plan.era = p.before;
             if (p.before == part_entry::change_of_music)
-                change_at = i > 0 ? s.parts[i - 1].end_time : 0.0;
+                change_at = i == 0 ? 0.0
+                            : fps > 0 ? start_plan_frame_at(s.parts[i - 1].end_time, fps)
+                                      : s.parts[i - 1].end_time;
         }
         plan.first_part = i;
         if (!(p.end_time <= start))

@@ -17,6 +17,14 @@ struct start_plan {
 };
 
 // A part is skipped when its end time is at or before the start. The
-// first file plays from `start`; the second from `start` less the end of the
-// part before the change and less the 200 ms pause, as it does in a whole run.
-start_plan start_plan_for(const show& s, double start);
+// first file plays from `start`; the second from `start` less the moment the
+// part before the change ends and less the 200 ms pause, as it does in a whole
+// run. On the virtual clock (`fps` > 0) that moment is the first frame of a
+// whole run at `fps` whose demo_time is at or past the part's end time, so the
+// second file's samples sit at the same demo times as in a whole virtual run;
+// on the real clock it is the end time itself.
+start_plan start_plan_for(const show& s, double start, double fps = 0);
+
+// The demo time (exact, in seconds) of the first frame of a whole run on the
+// virtual clock at `fps` whose float demo_time is at or past `end`.
+double start_plan_frame_at(double end, double fps);

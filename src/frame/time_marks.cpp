@@ -2,8 +2,21 @@
 
 #include "frame/demo_clock.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+[[noreturn]] void cannot_write(const char* path, int error)
+{
+    std::fprintf(stderr, "%s: %s: cannot write the report: %s\n", program_invocation_short_name, path,
+                 std::strerror(error));
+    std::exit(1);
+}
+
+} // namespace
 
 float time_marks[TIME_MARK_CAPACITY];
 int32_t time_mark_count = 0;
@@ -21,7 +34,7 @@ void sync_write(const char* path, int64_t clock_end)
 {
     FILE* file = std::fopen(path, "w");
     if (file == nullptr)
-        std::exit(1);
+        cannot_write(path, errno);
     std::fprintf(file, "TIME: ");
     for (int32_t i = 0; i < time_mark_count; ++i)
         std::fprintf(file, "%.2f, ", static_cast<double>(time_marks[i]));
@@ -32,5 +45,7 @@ void sync_write(const char* path, int64_t clock_end)
     const double rate = static_cast<double>(frames_k) / static_cast<double>(clock_end - clock_start);
     std::fprintf(file, "FPS: ");
     std::fprintf(file, "%4.2f frames per second\n", rate);
-    std::fclose(file);
+    const bool written = std::ferror(file) == 0;
+    if (std::fclose(file) != 0 || !written)
+        cannot_write(path, errno != 0 ? errno : EIO);
 }

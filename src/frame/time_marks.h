@@ -1,4 +1,6 @@
 // Time marks (space bar) and the sync.txt report written on escape.
+// The key drain of the part loop records a mark on space; the quit path writes the
+// report.
 #pragma once
 #include <cstdint>
 
@@ -13,5 +15,6 @@ void record_time_mark();
 //   "TIME: " then each mark as "%.2f, ", then "\n\n", "FPS: " and
 //   "%4.2f frames per second\n" with frame_count * 1000 over the clock ticks
 //   from clock_start to clock_end (the reading taken when escape was read).
-// A file that cannot be opened ends the process with status 1, without a message.
+// A file that cannot be written ends the process with status 1 and one line
+// "PROGRAM: PATH: cannot write the report: REASON" on standard error.
 void sync_write(const char* path, int64_t clock_end);

@@ -6,6 +6,8 @@
 // outside the destination are dropped, and rows beyond the row table are not drawn.
 // A negative radius counts as 0 (a radius of -1 would divide by zero); radii are
 // limited to BLUR_MAX_RADIUS.
+// Both blurs need the row tables of gtex_init_tables; the _reference forms are for the
+// tests.
 #pragma once
 #include "image/gtex.h"
 
@@ -20,4 +22,5 @@ void gtex_blur_shifted(gtex dst, gtex src, int dx, int dy, int radius);
 // forms keep a running sum and equal these bit for bit; they fall back to these when
 // the two images share pixels (where later windows read earlier results).
 void gtex_blur_horizontal_reference(gtex dst, gtex src, int radius);
+// The reference of gtex_blur_shifted.
 void gtex_blur_shifted_reference(gtex dst, gtex src, int dx, int dy, int radius);

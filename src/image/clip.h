@@ -1,5 +1,7 @@
 // The video clip: the first video stream of one file, decoded frame by frame
 // into a gtex. One clip is open at a time (process-wide state).
+// Use: clip_open once (it gives the frame image), clip_frame into that image for each
+// frame shown, clip_close at the end.
 #pragma once
 #include "image/gtex.h"
 #include "platform/avi.h"

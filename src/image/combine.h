@@ -34,20 +34,30 @@ void gtex_negate_rotated(gtex dst, gtex src);
 // Scalar references: the literal per-channel formulas the fast forms must equal bit
 // for bit (gtex_trail_scalar really halves n times).
 void gtex_crossfade_scalar(gtex dst, gtex src, int level);
+// The reference of gtex_add.
 void gtex_add_scalar(gtex dst, gtex src);
+// The reference of gtex_add_masked.
 void gtex_add_masked_scalar(gtex dst, gtex src);
+// The reference of gtex_alpha_over.
 void gtex_alpha_over_scalar(gtex dst, gtex src);
+// The reference of gtex_multiply.
 void gtex_multiply_scalar(gtex dst, gtex src);
+// The reference of gtex_level_difference.
 void gtex_level_difference_scalar(gtex dst, gtex src, int level);
+// The reference of gtex_trail.
 void gtex_trail_scalar(gtex dst, gtex src, int n);
+// The reference of gtex_negate_rotated.
 void gtex_negate_rotated_scalar(gtex dst, gtex src);
 
 // Which instruction set the fast forms (of these and of the blurs' rows) use. Chosen once from the processor
 // (AVX2 when present, else SSE2 on x86-64, else plain C++); tests and benchmarks
 // may force a form that the processor has.
 enum class combine_isa { scalar, sse2, avx2 };
+// True when this processor runs the form.
 bool combine_isa_available(combine_isa isa);
+// The form the fast operations use now.
 combine_isa combine_active_isa();
 // Returns false (and changes nothing) when the processor lacks the form.
 bool combine_use_isa(combine_isa isa);
+// The form's name: "scalar", "sse2" or "avx2".
 const char* combine_isa_name(combine_isa isa);

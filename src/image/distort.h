@@ -1,4 +1,5 @@
 // Sine displacement of a 512-wide image through precomputed wave tables.
+// gtex_init_distort_tables once, then gtex_distort each frame.
 #pragma once
 #include "image/gtex.h"
 
@@ -16,6 +17,7 @@ extern int32_t wave_phase_b;
 
 constexpr int DISTORT_MAX_AMPLITUDE = 63;
 
+// Fills the wave tables; once, before the first gtex_distort (gtex_init_tunnel_tables does it too).
 void gtex_init_distort_tables();
 
 // Modes 0, 1 and 2 (any other mode draws nothing; the phases still advance). Every

@@ -1,6 +1,9 @@
 // gtex: the image record every picture of the demo lives in.
 // Six fields in this order; passed by value, so copies share their pixels.
 // Pixels are 0xAARRGGBB little-endian (bytes B, G, R, top byte), rows top first, no gaps.
+// The image module around it: gtex_init_tables once, gtex_create the images at start-up,
+// then the operations (combine.h, blur.h, zoom_blit.h, distort.h, tunnel.h, plasma.h)
+// work on them, and gtex_present puts the finished frame into a console surface.
 #pragma once
 #include <cstdint>
 
@@ -30,6 +33,7 @@ constexpr int FRAME_HEIGHT = 288;
 constexpr int SURFACE_HEIGHT = 384;
 constexpr int SURFACE_FRAME_OFFSET = 48 * 512; // first pixel of row 48
 
+// Fills the row tables and makes gtex_scratch; once, before any operation that addresses rows.
 void gtex_init_tables();
 
 // A new image filled with colour. Its size is at most LIMIT_TEXTURE_PIXELS
@@ -40,6 +44,7 @@ gtex gtex_create(int width, int height, uint32_t colour);
 // Frees the pixels of an image made by gtex_create and zeroes the record.
 void gtex_release(gtex& img);
 
+// Every pixel of dst becomes colour.
 void gtex_fill(gtex dst, uint32_t colour);
 // The source's count of pixels into the destination. Overlapping images are
 // copied as by memmove: the destination ends up with the pixels the source held
@@ -48,6 +53,7 @@ void gtex_fill(gtex dst, uint32_t colour);
 void gtex_copy(gtex dst, gtex src);
 // Ascending, pixel by pixel: a source pixel of 0 keeps the destination's.
 void gtex_copy_keyed(gtex dst, gtex src);
+// The top bytes of src into dst (through alias), dst.count pixels; dst's colour bytes stay.
 void gtex_copy_alpha(gtex dst, gtex src);
 // n pixels from a raw pointer, as by memmove (as gtex_copy).
 void gtex_copy_from(gtex dst, const uint32_t* src, int n);
@@ -55,6 +61,7 @@ void gtex_copy_from(gtex dst, const uint32_t* src, int n);
 // Upside down in place through gtex_scratch; images larger than the scratch
 // go through gtex_flip_vertical_private, which uses scratch of their own size.
 void gtex_flip_vertical(gtex img);
+// gtex_flip_vertical through a scratch block of the image's own size.
 void gtex_flip_vertical_private(gtex img);
 
 // Clears rows 0 and 287 of the frame, then copies it to the surface at row 48

@@ -1,4 +1,6 @@
 // Grey plasma: three moving 512 x 288 windows into two precomputed 1024 x 576 fields.
+// plasma_init_tables once, into two tables of PLASMA_TABLE_SIZE bytes; then gtex_plasma
+// each frame with the time.
 #pragma once
 #include "image/gtex.h"
 

@@ -1,5 +1,7 @@
 // Tunnel: a 256 x 256 texture mapped by distance and angle from the centre of a
 // 512 x 288 screen.
+// gtex_init_tunnel_tables once; then gtex_tunnel each frame, with offsets that move with
+// the time.
 #pragma once
 #include "image/gtex.h"
 

@@ -1,4 +1,5 @@
 // Position-dependent copies: nearest-neighbour zoom, opaque sprite blit, light sprite.
+// gtex_blit addresses its target through the row tables of gtex_init_tables.
 #pragma once
 #include "image/gtex.h"
 

@@ -1,4 +1,6 @@
 // Image loading by file name: the decoder is picked by the extension.
+// gtex_load_file takes any supported picture; the size is then in loaded_width and
+// loaded_height (image_result.h) and a failure's reason in image_failure_reason().
 #pragma once
 #include <cstdint>
 #include <cstdio>

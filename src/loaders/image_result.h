@@ -39,6 +39,7 @@ std::nullptr_t image_report();
 
 // Records the reason without printing (for wrappers that print or exit themselves).
 void image_set_reason(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Empties the recorded reason.
 void image_clear_reason();
 
 // True when a picture of width x height pixels is within LIMIT_PICTURE_PIXELS

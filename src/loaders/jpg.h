@@ -1,5 +1,6 @@
 // JPG images through libjpeg: decoded to RGB and stored as 0x00RRGGBB pixels,
 // row 0 the top row, like the other registry decoders.
+// Reached through the image-loader registry (image_registry.h) for .jpg files.
 #pragma once
 #include <cstdint>
 #include <cstdio>

@@ -24,4 +24,5 @@ void gtex_load_alpha8(gtex img, const char* path);
 // The same readers without ending the process: false when the file cannot be
 // opened, with the reason in image_failure_reason().
 bool gtex_try_load_raw32(gtex img, const char* path);
+// gtex_load_alpha8 without ending the process: false when the file cannot be opened.
 bool gtex_try_load_alpha8(gtex img, const char* path);

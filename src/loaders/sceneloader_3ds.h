@@ -56,9 +56,12 @@ public:
     char source_name[256];      // the path, or "memory image"
     uint8_t capped;             // kinds of record that reached MAX_RECORDS (one warning each)
 
+    // A loader with no source.
     sceneloader_3ds();
+    // Closes a file left open.
     virtual ~sceneloader_3ds();
 
+    // Loads the file into scene; false when it cannot be read or its chunk structure is damaged (said in one line).
     virtual bool load_file(vescene* scene, const char* path);
     // Kept for the interface's shape; loads nothing.
     virtual bool load_member(vescene* scene, const char* archive, const char* member);
@@ -67,6 +70,7 @@ public:
 
     // Name of a chunk id for the log lines, "CHUNK3DS_..."; null for ids outside the table.
     static const char* chunk_name(uint16_t id);
+    // Entries of the chunk-name table.
     static int chunk_name_count();
 
 private:

@@ -1,5 +1,6 @@
 // TGA decoder of the image-loader registry: true-colour (types 2 and 10) and
 // colour-mapped (types 1 and 9) images, uncompressed or run-length encoded.
+// Reached through the image-loader registry (image_registry.h) for .tga files.
 #pragma once
 #include <cstdint>
 #include <cstdio>

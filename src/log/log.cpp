@@ -5,6 +5,10 @@
 log_switches log_state = {false, 0, false, false, nullptr};
 char log_buffer[LOG_BUFFER_SIZE];
 
+namespace {
+char last_critical[LOG_BUFFER_SIZE];
+}
+
 const char* log_prefix(int level)
 {
     switch (level) {
@@ -25,9 +29,15 @@ void log_message(const char* text, int level, bool critical)
         if (log_state.to_console)
             std::printf("%s %s\n", log_prefix(level), text);
     }
-    if (critical)
+    if (critical) {
         std::printf("A critical error occured: %s\n", text);
+        std::snprintf(last_critical, sizeof last_critical, "%s", text);
+    }
 }
+
+const char* log_last_critical() { return last_critical; }
+
+void log_clear_critical() { last_critical[0] = '\0'; }
 
 void log_format(int level, bool critical, const char* format, ...)
 {

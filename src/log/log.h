@@ -1,5 +1,7 @@
 // System log: process-wide switches, one shared message buffer, five levels.
 // Everything starts switched off, so only critical lines ever reach the user.
+// Switch log_state on (and choose levels and sinks) to see more; log_format formats and
+// logs in one call.
 #pragma once
 #include <cstdio>
 
@@ -33,4 +35,11 @@ void log_message(const char* text, int level, bool critical);
 void log_format(int level, bool critical, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
+// The prefix of a level ("[-]", "[ERROR]", "[W]", "[N]", "[D]"); "[?]" for any other value.
 const char* log_prefix(int level);
+
+// The text of the last critical message ("" when none since the last clear):
+// for a program's own error line when standard output, where the critical
+// lines go, is quiet (log/quiet.h).
+const char* log_last_critical();
+void log_clear_critical();

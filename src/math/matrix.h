@@ -14,9 +14,12 @@ struct quaternion;
 struct matrix {
     float m[16];
 
+    // The identity.
     matrix() { identity(); }
 
+    // Sets the identity.
     void identity();
+    // Sets all sixteen elements to 0.
     void zero();
     // Translation row = v through the linear part; m[15] untouched. Returns v.
     vector3d* set_translation(vector3d* v);
@@ -27,9 +30,13 @@ struct matrix {
     // Rows 0..2: r[i][j] = sum_k m[i][k] b[k][j] (j < 3), r[i][3] = sum_k m[i][k] b[k][3] + m[i][3];
     // row 3 becomes 0, 0, 0, 1.
     void multiply_assign(matrix b);
+    // this += b, element by element.
     void add_assign(matrix b);
+    // this -= b, element by element.
     void subtract_assign(matrix b);
+    // this + b, element by element; this unchanged.
     matrix add(matrix b) const;
+    // this - b, element by element; this unchanged.
     matrix subtract(matrix b) const;
     // p * M with the translation row; no division by w.
     vector3d transform(vector3d p) const;

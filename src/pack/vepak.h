@@ -32,7 +32,9 @@ struct vepak_header {
     int32_t file_count;
     int32_t toc_offset; // also the end of the member data
 
+    // An empty archive's header: no text, version 0.0, no members, total size and table offset 276.
     vepak_header();
+    // Nothing to free.
     ~vepak_header();
 };
 
@@ -68,7 +70,9 @@ struct vepak_file {
     int32_t offset;
     vepak_file* next;
 
+    // Empty: no name, sizes 0, no link.
     vepak_file();
+    // Nothing to free; the archive frees its list.
     ~vepak_file();
 };
 
@@ -81,11 +85,14 @@ public:
     std::string path;       // the archive file, set by create and open
     const char* last_error; // the text of the last failure, or null
 
+    // No archive yet: create or open one.
     vepak();
+    // Frees the member list.
     ~vepak();
     vepak(const vepak&) = delete;
     vepak& operator=(const vepak&) = delete;
 
+    // The version numbers written into the header by the next write.
     void set_version(int major, int minor);
 
     // zlib stream of length bytes; its size in *out_length. Null on failure.
@@ -94,11 +101,14 @@ public:
     // *out_length then holds the decompressed size. Null on failure.
     uint8_t* decode(const void* data, int32_t* out_length, int32_t length);
 
+    // Writes a new empty archive (info cut to 255 characters); 1, or 0 when the file cannot be written.
     int create(const char* archive_path, const char* info);
     // Appends a file as the member named by path; 1 also when that name is a member already.
     int addfile(const char* file_path);
+    // Reads and checks an archive's header and table; 1, or 0 (see last_error) for a missing or damaged archive.
     int open(const char* archive_path);
 
+    // The member stored under exactly this name, or null.
     vepak_file* find(const char* name) const;
     // The member's raw_size bytes, decompressed.
     uint8_t* getdata(vepak_file* record);
@@ -106,6 +116,7 @@ public:
     // goes to *size when size is given.
     uint8_t* getdata(const char* name, int32_t* size = nullptr);
 
+    // Prints the header and every member on standard output.
     void debug() const;
 
 private:

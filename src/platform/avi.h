@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 
+// Four characters as one little-endian code, the first in the low byte.
 constexpr uint32_t avi_fourcc(char a, char b, char c, char d)
 {
     return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 |
@@ -69,6 +70,7 @@ using PGETFRAME = avi_getframe*;
 // Counted: every Init is matched by an Exit. While the library is up,
 // FFmpeg's own log shows errors only (when nobody else chose a level).
 void AVIFileInit();
+// Matches one AVIFileInit.
 void AVIFileExit();
 
 // Opens video stream number index (0 for the first) of the file. type must be
@@ -91,6 +93,7 @@ PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM stream, const BITMAPINFOHEADER* wante
 // The packed bitmap of frame position, valid until the next call on this
 // decoder; null for a position outside the clip or a frame that cannot be decoded.
 const void* AVIStreamGetFrame(PGETFRAME frames, int32_t position);
+// Frees the decoder; AVIERR_OK, AVIERR_BADHANDLE for null.
 int32_t AVIStreamGetFrameClose(PGETFRAME frames);
 // Drops the caller's reference; the file closes when its decoder is closed too.
 int32_t AVIStreamRelease(PAVISTREAM stream);

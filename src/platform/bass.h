@@ -37,6 +37,7 @@ constexpr uint32_t BASS_SYNC_END = 2; // fires each time a channel reaches its e
 // Called on the mixing thread when a sync fires.
 using bass_sync_proc = void (*)(uint32_t sync, uint32_t channel, uint32_t data, uint32_t user);
 
+// BASS_VERSION_1_5.
 uint32_t BASS_GetVersion();
 
 // Opens the output at `freq` (the layer always mixes at 44 100 Hz). Returns
@@ -74,6 +75,7 @@ void BASS_Free();
 // Decoded audio: interleaved stereo s16 at 44 100 Hz.
 struct bass_pcm {
     std::vector<int16_t> samples; // 2 values per frame: left, right
+    // Sample frames held.
     uint64_t frames() const { return samples.size() / BASS_CHANNELS; }
 };
 
@@ -94,6 +96,7 @@ bool bass_channel_seek(uint32_t handle, double seconds);
 // The channel's position and length in sample frames (0 for a bad handle).
 uint64_t bass_channel_position(uint32_t handle);
 uint64_t bass_channel_length(uint32_t handle);
+// True while the channel plays (started, not at its end, not freed).
 bool bass_channel_playing(uint32_t handle);
 // Holds a channel where it is (paused) or plays it on from there.
 bool bass_channel_pause(uint32_t handle, bool paused);
@@ -103,6 +106,7 @@ uint32_t bass_channel_sync_count(uint32_t handle);
 // Observer of every block the mixer delivers (device or silent sink); null to
 // remove. Called on the mixing thread.
 using bass_sink = void (*)(const int16_t* samples, uint32_t frames, void* user);
+// Sets the block observer (null removes it).
 void bass_set_test_sink(bass_sink sink, void* user);
 
 // Silent sink only: mixes `frames` frames now into `out` (2 * frames values;

@@ -1,9 +1,13 @@
 #include "platform/bass_output.h"
 
 #include "platform/bass.h"
+#include "platform/system.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -45,6 +49,10 @@ bool bass_output_open(bass_mix_proc mix, const char** why)
         return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *why = "no audio system";
+        const char* asked = std::getenv("SDL_AUDIODRIVER");
+        system_set_message_subject(std::string("no SDL audio driver") +
+                                   (asked != nullptr && *asked != '\0' ? " '" + std::string(asked) + "'" : "") +
+                                   " could start (" + SDL_GetError() + "); the show goes on silent");
         return false;
     }
     quiet_alsa();
@@ -59,6 +67,10 @@ bool bass_output_open(bass_mix_proc mix, const char** why)
     // No changes allowed: SDL converts to whatever the hardware takes.
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device) {
+        const char* driver = SDL_GetCurrentAudioDriver();
+        system_set_message_subject(std::string("the default sound device of SDL audio driver '") +
+                                   (driver != nullptr ? driver : "?") + "' (" + SDL_GetError() +
+                                   "); the show goes on silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         *why = "no audio device";
         return false;

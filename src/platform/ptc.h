@@ -4,6 +4,9 @@
 // Every failure is raised as ptc::DynamicError carrying a ptc::error; once a
 // console has been closed, every further operation on it raises one of kind
 // error_kind::closed.
+// Use: set_console_options, console::open; then each frame lock the surface, draw into
+// its pixels, unlock, copy it to the console and update the console; keys with key() and
+// read().
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -28,7 +31,9 @@ struct error {
 
 class DynamicError : public std::runtime_error {
 public:
+    // The exception of e, with e.message as its what().
     explicit DynamicError(error e);
+    // The error object it carries.
     const ptc::error& error_object() const { return error_; }
 
 private:
@@ -69,15 +74,31 @@ struct console_options {
     int scale = 0;           // window scale factor; 0 picks the largest that fits the screen
     bool vsync = true;       // wait for the display's refresh (falls back when refused)
 };
+// Sets how the next console::open opens.
 void set_console_options(const console_options& options);
+// The options set last (the defaults until then).
 const console_options& get_console_options();
+
+// No display: SDL quietly falls back to its invisible "offscreen" or "dummy"
+// video driver when no display answers. Such a driver counts as a display only
+// when the user asked for it by name (SDL_VIDEODRIVER, `asked`); a window on it
+// would be seen by nobody.
+bool video_driver_shows(const char* driver, const char* asked);
+// The video driver SDL chose at the last attempt to open a window ("" when
+// none could be started).
+const std::string& chosen_video_driver();
+// Whether a window can be opened here, without opening one; false with the
+// reason ("no display available (use --headless)").
+bool display_available(std::string& why);
 
 class console_backend;
 class surface;
 
 class console {
 public:
+    // A console not yet open.
     console();
+    // Closes the console when it is still open.
     ~console();
     console(const console&) = delete;
     console& operator=(const console&) = delete;
@@ -85,6 +106,7 @@ public:
     // Opens the window (or the headless memory) of width x height pixels.
     // pages is accepted for the library's calling form and not used.
     void open(const char* title, int width, int height, const format& f, int pages = 0);
+    // Closes the window; every later operation raises (error_kind::closed).
     void close();
     // Shows the console's image (what the last surface copy put there).
     void update();
@@ -96,8 +118,12 @@ public:
     void push_key(const ptc::key& k);
     // Takes the oldest pending key when it has this code; false (and nothing taken) otherwise.
     bool take_key(int code);
+    // The oldest pending key, left pending; false when none is (pumps first).
+    bool peek(ptc::key& k);
 
+    // Width in pixels as opened.
     int width() const;
+    // Height in pixels as opened.
     int height() const;
     // The console's image, width * height pixels.
     const uint32_t* image() const;
@@ -120,12 +146,16 @@ private:
 
 class surface {
 public:
+    // A black width x height surface; a format of other than 32 bits or a size outside 1..8192 raises.
     surface(int width, int height, const format& f);
     // The pixels, rows of width pixels one directly behind the other.
     void* lock();
+    // Ends the lock (raises when not locked); copy needs an unlocked surface.
     void unlock();
     void copy(console& target) const;
+    // Width in pixels.
     int width() const { return width_; }
+    // Height in pixels.
     int height() const { return height_; }
 
 private:

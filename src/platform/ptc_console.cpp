@@ -117,6 +117,16 @@ bool console::take_key(int code)
     return true;
 }
 
+bool console::peek(ptc::key& k)
+{
+    check_open();
+    pump();
+    if (keys_.empty())
+        return false;
+    k = keys_.front();
+    return true;
+}
+
 int console::width() const { return width_; }
 int console::height() const { return height_; }
 const uint32_t* console::image() const { return image_.data(); }

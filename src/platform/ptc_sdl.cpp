@@ -1,16 +1,63 @@
 // The window backend: an SDL2 window with a streaming texture of the canvas,
 // scaled sharply (nearest neighbour) by a whole factor, aspect kept with black bars.
 #include "platform/ptc_backend.h"
-#include "platform/system.h"
 #include "platform/viewport.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace ptc {
 
 namespace {
+
+constexpr const char* NO_DISPLAY = "no display available (use --headless)";
+
+std::string last_driver;
+
+// SDL tries Wayland first; without a compositor the Wayland client library
+// writes its own complaint on standard error. The layer reports the failure
+// itself, so that one is kept quiet.
+int init_video()
+{
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland != nullptr && *wayland != '\0')
+        return SDL_InitSubSystem(SDL_INIT_VIDEO);
+    std::fflush(stderr);
+    const int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null_fd >= 0)
+        dup2(null_fd, STDERR_FILENO);
+    const int status = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (saved >= 0 && null_fd >= 0)
+        dup2(saved, STDERR_FILENO);
+    if (null_fd >= 0)
+        close(null_fd);
+    if (saved >= 0)
+        close(saved);
+    return status;
+}
+
+// Starts SDL's video and keeps the driver's name; false when there is no
+// display to show a window on (video then stays down).
+bool start_video()
+{
+    last_driver.clear();
+    if (init_video() != 0)
+        return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    last_driver = driver != nullptr ? driver : "";
+    if (!video_driver_shows(driver, std::getenv("SDL_VIDEODRIVER"))) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
 
 // Height left for the title bar and frame when the window manager will not say.
 constexpr int DECORATION_ALLOWANCE = 64;
@@ -21,8 +68,8 @@ public:
 
     void open(const char* title, int width, int height, const console_options& options) override
     {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            raise(error_kind::open_failed, "no display available (use --headless)");
+        if (!start_video())
+            raise(error_kind::open_failed, NO_DISPLAY);
         video_ = true;
         fullscreen_ = options.fullscreen;
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // nearest neighbour
@@ -57,8 +104,6 @@ public:
             size_window(width, height, options.scale);
         SDL_ShowWindow(window_);
         SDL_RaiseWindow(window_);
-        system_set_windowed(true);
-        system_set_message_window(window_);
     }
 
     void close() override { release(); }
@@ -109,6 +154,13 @@ private:
         case SDLK_LALT: case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI:
         case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR: case SDLK_MODE:
             return 0;
+        // The keys the frame and the authoring keys look at by name.
+        case SDLK_PAGEDOWN: return KEY_PAGE_DOWN;
+        case SDLK_PAGEUP: return KEY_PAGE_UP;
+        case SDLK_HOME: return KEY_HOME;
+        case SDLK_LEFT: return KEY_LEFT;
+        case SDLK_RIGHT: return KEY_RIGHT;
+        case SDLK_F1: return KEY_F1;
         default:
             break;
         }
@@ -120,7 +172,8 @@ private:
     }
 
     // Makes the window the canvas times the largest whole factor that fits the
-    // screen (or the asked factor), measured in real pixels.
+    // screen, measured in real pixels; an asked factor that does not fit is
+    // brought down to that one, with one line saying so.
     void size_window(int width, int height, int scale)
     {
         int win_w = 0, win_h = 0, out_w = 0, out_h = 0;
@@ -128,19 +181,23 @@ private:
         SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
         // Real pixels per window unit (2 on a HiDPI screen that scales by two).
         const double density = win_w > 0 && out_w > 0 ? static_cast<double>(out_w) / win_w : 1.0;
-        int k = scale;
-        if (k <= 0) {
-            SDL_Rect usable;
-            const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
-            if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0)
-                usable = {0, 0, width, height};
-            int top = 0, left = 0, bottom = 0, right = 0;
-            // A hidden window often has no frame yet and reports none.
-            if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 || top == 0)
-                top = DECORATION_ALLOWANCE;
-            const int avail_w = static_cast<int>((usable.w - left - right) * density);
-            const int avail_h = static_cast<int>((usable.h - top - bottom) * density);
-            k = viewport_window_factor(avail_w, avail_h);
+        SDL_Rect usable;
+        const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+        if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0)
+            usable = {0, 0, width, height};
+        int top = 0, left = 0, bottom = 0, right = 0;
+        // A hidden window often has no frame yet and reports none.
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 || top == 0)
+            top = DECORATION_ALLOWANCE;
+        const int avail_w = static_cast<int>((usable.w - left - right) * density);
+        const int avail_h = static_cast<int>((usable.h - top - bottom) * density);
+        const int fit = viewport_window_factor(avail_w, avail_h);
+        int k = scale > 0 ? scale : fit;
+        if (k > fit) {
+            report(error{error_kind::failure, "window scale " + std::to_string(scale) + " does not fit the screen (" +
+                                                   std::to_string(usable.w) + " x " + std::to_string(usable.h) +
+                                                   "): using " + std::to_string(fit)});
+            k = fit;
         }
         const int w = std::max(1, static_cast<int>(width * k / density));
         const int h = std::max(1, static_cast<int>(height * k / density));
@@ -157,7 +214,6 @@ private:
 
     void release()
     {
-        system_set_message_window(nullptr);
         if (texture_ != nullptr)
             SDL_DestroyTexture(texture_);
         if (renderer_ != nullptr)
@@ -170,7 +226,6 @@ private:
         if (video_) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             video_ = false;
-            system_set_windowed(false);
         }
     }
 
@@ -184,5 +239,26 @@ private:
 } // namespace
 
 std::unique_ptr<console_backend> make_sdl_backend() { return std::make_unique<sdl_backend>(); }
+
+bool video_driver_shows(const char* driver, const char* asked)
+{
+    if (driver == nullptr || *driver == '\0')
+        return false;
+    if (asked != nullptr && *asked != '\0')
+        return true;
+    return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+const std::string& chosen_video_driver() { return last_driver; }
+
+bool display_available(std::string& why)
+{
+    if (!start_video()) {
+        why = NO_DISPLAY;
+        return false;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
 
 } // namespace ptc

@@ -25,6 +25,7 @@ constexpr int VIEWPORT_CANVAS_HEIGHT = 384;
 constexpr int VIEWPORT_PICTURE_TOP = 48;
 constexpr int VIEWPORT_PICTURE_HEIGHT = 288;
 
+// Where the canvas goes in an output of out_w x out_h drawable pixels.
 viewport viewport_fit(int out_w, int out_h, viewport_mode mode);
 
 // The largest whole factor k >= 1 with k * 512 x k * 384 inside avail_w x avail_h.

@@ -1,6 +1,8 @@
 // Sutherland-Hodgman clipping of a render_polygon in place, one plane per
 // pass, through one shared output list: poly_clip_near before projection,
 // poly_clip_screen (left, bottom, right, top) in every fill and line mode.
+// Set up once with render_set_depth_clip and render_set_screen_clip; the render modes
+// call the clippers themselves.
 #pragma once
 #include "render/polygon.h"
 
@@ -20,7 +22,9 @@ struct clip_state {
 
 extern clip_state render_clip;
 
+// The near plane (z of near_point) and the side the geometry keeps (far_point).
 void render_set_depth_clip(const vector3d* near_point, const vector3d* far_point);
+// The four corners of the screen clip window, in pixels (z = 0).
 void render_set_screen_clip(const vector3d* top_left, const vector3d* top_right,
                             const vector3d* bottom_right, const vector3d* bottom_left);
 
@@ -35,7 +39,9 @@ bool vertex_on_screen(const render_vertex* v);
 
 // One pass against the current edge, then the store step back into poly.
 void poly_clip_edge(render_polygon* poly);
+// True when the vertex is on the kept side of the current edge.
 bool clip_inside(const render_vertex* v);
+// The vertex where the edge prev -> cur crosses the current edge, all attributes interpolated.
 void clip_intersect(const render_vertex* prev, const render_vertex* cur, render_vertex* out);
 // Appends to the output list; entries past RENDER_MAX_VERTICES are dropped.
 void clip_emit(const render_vertex* v);

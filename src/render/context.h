@@ -43,6 +43,7 @@ constexpr int OUTCODE_TOP = 1;
 constexpr int OUTCODE_BOTTOM = 2;
 constexpr int OUTCODE_LEFT = 4;
 constexpr int OUTCODE_RIGHT = 8;
+// Outcode bits of (x, y) against render_ctx's clip rectangle.
 int clip_outcode(int x, int y);
 // The same with the integer bounds converted to float.
 int clip_outcode_f(float x, float y);

@@ -1,6 +1,8 @@
 // Render modes: each is an exact combination of mode flags with one entry
 // function. Callers look the flags up once with render_find_mode and draw every
 // polygon with render_draw_poly and the slot found.
+// Set-up before the first draw: render_init (context.h), the clip planes (clip.h), then
+// the slots.
 #pragma once
 #include "render/polygon.h"
 
@@ -41,26 +43,48 @@ void render_draw_poly(uint32_t* pixels, render_polygon* poly, int slot);
 // The textured entries draw nothing, unclipped, for a polygon without its
 // texture and sizes, with one warning per render context (poly_set_texture).
 void draw_points(uint32_t* pixels, render_polygon* poly);
+// RENDER_POINT | RENDER_ANTIALIAS (0x101): anti-aliased points.
 void draw_points_aa(uint32_t* pixels, render_polygon* poly);
+// RENDER_LINE (0x002): the closed outline.
 void draw_lines(uint32_t* pixels, render_polygon* poly);
+// RENDER_LINE | RENDER_ANTIALIAS (0x102): the anti-aliased outline.
 void draw_lines_aa(uint32_t* pixels, render_polygon* poly);
+// RENDER_FLAT (0x004).
 void draw_flat(uint32_t* pixels, render_polygon* poly);
+// 0x024: flat, depth-tested.
 void draw_flat_z(uint32_t* pixels, render_polygon* poly);
+// 0x044: flat, blended by poly->alpha.
 void draw_flat_alpha(uint32_t* pixels, render_polygon* poly);
+// 0x064: flat, depth-tested, blended.
 void draw_flat_z_alpha(uint32_t* pixels, render_polygon* poly);
+// 0x408: Gouraud from the vertex colours.
 void draw_gouraud(uint32_t* pixels, render_polygon* poly);
+// 0x428: Gouraud, depth-tested.
 void draw_gouraud_z(uint32_t* pixels, render_polygon* poly);
+// 0x448: Gouraud, blended.
 void draw_gouraud_alpha(uint32_t* pixels, render_polygon* poly);
+// 0x468: Gouraud, depth-tested, blended.
 void draw_gouraud_z_alpha(uint32_t* pixels, render_polygon* poly);
+// 0x010: affine texture.
 void draw_tex(uint32_t* pixels, render_polygon* poly);
+// 0x030: affine texture, depth-tested.
 void draw_tex_z(uint32_t* pixels, render_polygon* poly);
+// 0x050: affine texture, blended.
 void draw_tex_alpha(uint32_t* pixels, render_polygon* poly);
 void draw_tex_z_alpha(uint32_t* pixels, render_polygon* poly); // flags 0x070, no slot
+// 0x210: texture times the flat colour.
 void draw_texmod(uint32_t* pixels, render_polygon* poly);
+// 0x230: modulated texture, depth-tested.
 void draw_texmod_z(uint32_t* pixels, render_polygon* poly);
+// 0x250: modulated texture, blended.
 void draw_texmod_alpha(uint32_t* pixels, render_polygon* poly);
+// 0x270: modulated texture, depth-tested, blended.
 void draw_texmod_z_alpha(uint32_t* pixels, render_polygon* poly);
+// 0x090: perspective-correct texture.
 void draw_ptex(uint32_t* pixels, render_polygon* poly);
+// 0x290: perspective-correct texture times the flat colour.
 void draw_ptexmod(uint32_t* pixels, render_polygon* poly);
+// 0x0D0: perspective-correct texture, blended.
 void draw_ptex_alpha(uint32_t* pixels, render_polygon* poly);
+// 0x2D0: perspective-correct modulated texture, blended.
 void draw_ptexmod_alpha(uint32_t* pixels, render_polygon* poly);

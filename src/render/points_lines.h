@@ -20,4 +20,5 @@ void line(uint32_t* pixels, int x0, int y0, int x1, int y1, uint32_t colour);
 void line_clipped(uint32_t* pixels, int x0, int y0, int x1, int y1, uint32_t colour);
 // Two pixels wide, 24.8 ends; each pixel becomes (old + w * c / 256) / 2.
 void line_aa(uint32_t* pixels, float x0, float y0, float x1, float y1, int r, int g, int b);
+// Cohen-Sutherland against the clip rectangle, then line_aa.
 void line_aa_clipped(uint32_t* pixels, float x0, float y0, float x1, float y1, int r, int g, int b);

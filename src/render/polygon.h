@@ -44,4 +44,5 @@ void poly_set_texture(render_polygon* poly, uint32_t* texture, int32_t width, in
 // or overflows in the clipper's differences and products.
 constexpr float RENDER_VALUE_LIMIT = 1e30f;
 constexpr int32_t RENDER_COLOUR_LIMIT = 1 << 24;
+// True when the first `count` vertices hold only such values.
 bool poly_values_in_range(const render_polygon* poly);

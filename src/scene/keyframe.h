@@ -1,6 +1,8 @@
 // Keyframe nodes: the animation tree of a scene. Each node carries up to nine
 // key tracks as the 3DS keyframer gives them; positions are Hermite splines with
 // ease, the scalar tracks blend between keys along a cosine.
+// The 3DS loader fills the nodes; vescene::init_tracks prepares their splines once and
+// vescene::animate evaluates them each frame.
 #pragma once
 #include <cstdint>
 
@@ -101,34 +103,50 @@ struct vekey_node {
     unsigned short capacity[9];
     unsigned short depth; // 0 for a top-level node, set by vescene::add_node
 
+    // An empty node: no tracks, no links, type 0.
     vekey_node();
+    // An empty node of this type.
     explicit vekey_node(unsigned short type);
+    // Frees the tracks (not the children: the scene frees its tree).
     ~vekey_node();
     vekey_node(const vekey_node&) = delete;
     vekey_node& operator=(const vekey_node&) = delete;
 
+    // The node's id (the keyframer's node number).
     void set_id(unsigned short v) { id = v; }
+    // The parent's id, NODE_NO_PARENT for a top-level node.
     void set_parent(unsigned short v) { parent_id = v; }
+    // One of node_type.
     void set_type(unsigned short v) { type = v; }
+    // The name, cut to SCENE_NAME_SIZE - 1 characters.
     void set_name(const char* n) { scene_copy_name(name, n); }
+    // The pivot, subtracted from the node's position.
     void set_pivot(float x, float y, float z) { pivot.set(x, y, z); }
 
     // The array of one track for count keys; its count becomes 0. Kinds outside 1..9: nothing.
     void alloc_keys(unsigned short count, int kind);
+    // Appends a position key (a full track drops it); tension .. ease_from are the spline's TCB and ease.
     void add_key_pos(unsigned short frame, float x, float y, float z,
                      float tension, float continuity, float bias, float ease_to, float ease_from);
+    // Appends a scale key (a full track drops it).
     void add_key_scale(unsigned short frame, float x, float y, float z,
                        float tension, float continuity, float bias, float ease_to, float ease_from);
+    // Appends a field-of-view key in degrees (a full track drops it).
     void add_key_fov(unsigned short frame, float value,
                      float tension, float continuity, float bias, float ease_to, float ease_from);
+    // Appends a roll key in degrees (a full track drops it).
     void add_key_roll(unsigned short frame, float value,
                       float tension, float continuity, float bias, float ease_to, float ease_from);
+    // Appends a hotspot key in degrees (a full track drops it).
     void add_key_hotspot(unsigned short frame, float value,
                          float tension, float continuity, float bias, float ease_to, float ease_from);
+    // Appends a falloff key in degrees (a full track drops it).
     void add_key_falloff(unsigned short frame, float value,
                          float tension, float continuity, float bias, float ease_to, float ease_from);
+    // Appends a colour key, r, g, b in 0..1 (a full track drops it).
     void add_key_color(unsigned short frame, float r, float g, float b,
                        float tension, float continuity, float bias, float ease_to, float ease_from);
+    // Appends a morph key naming its target mesh (a full track drops it).
     void add_key_morph(unsigned short frame, const char* name,
                        float tension, float continuity, float bias, float ease_to, float ease_from);
     // Also prints "ROT: (w, x, y, z)" on standard output.

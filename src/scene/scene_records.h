@@ -1,6 +1,8 @@
 // The records a scene is made of: meshes and their faces, cameras, lights and
 // materials. Plain structs with public fields in a fixed order; the 3DS loader
 // fills them through the setters below, the drawing reads them every frame.
+// A vescene owns them in its lists; programs reach them through its heads and find_
+// functions.
 #pragma once
 #include <cstdint>
 
@@ -39,7 +41,9 @@ struct scene_mesh {
     int32_t vertex_capacity;
     int32_t face_capacity;
 
+    // An empty mesh: no arrays, render mode 1 (points) in slot 0.
     scene_mesh();
+    // Frees the vertex and face arrays.
     ~scene_mesh();
     scene_mesh(const scene_mesh&) = delete;
     scene_mesh& operator=(const scene_mesh&) = delete;
@@ -48,10 +52,15 @@ struct scene_mesh {
     void alloc_vertices(int count);
     // The face array of count records. Replaces an earlier one.
     void alloc_faces(int count);
+    // Appends an object-space vertex; ignored once vertex_capacity are there.
     void add_vertex(float x, float y, float z);
+    // Appends a face of three vertex indices, no material; ignored once face_capacity are there. flags are not kept.
     void add_face(unsigned short a, unsigned short b, unsigned short c, unsigned short flags);
+    // Texture coordinates of vertex index; ignored outside the arrays.
     void set_uv(int index, float u, float v);
+    // The material of face number face; ignored outside the face array.
     void set_face_material(scene_material* m, int face);
+    // The mode flags and their slot in the render-mode table (render_find_mode).
     void set_render_mode(unsigned flags);
 };
 
@@ -69,8 +78,11 @@ struct scene_camera {
     int32_t width, height, half_width, half_height;
     scene_camera* next;
 
+    // A camera with every value 0 and identity matrices.
     scene_camera();
+    // Viewport width and its half.
     void set_width(int w);
+    // Viewport height and its half.
     void set_height(int h);
     // View matrix, roll and projection scales from eye, look_at, roll and fov.
     void update();
@@ -90,11 +102,17 @@ struct scene_light {
     float anim_hotspot, anim_falloff;
     scene_light* next;
 
+    // A black point light at the origin, every value 0.
     scene_light();
+    // Where a spotlight points; makes the light a spotlight.
     void set_target(float x, float y, float z);
+    // The spotlight's hotspot cone, degrees.
     void set_hotspot(float h);
+    // The spotlight's falloff cone, degrees.
     void set_falloff(float f);
+    // The colour, r, g, b in 0..1.
     void set_color(float r, float g, float b);
+    // Whether the light casts shadows (kept, not drawn).
     void set_shadow(bool on);
 };
 
@@ -118,16 +136,27 @@ struct scene_material {
     uint8_t has_map[MAP_SLOTS];
     scene_material* next;
 
+    // A material with no name, colours and alpha 0, no maps.
     scene_material();
+    // Ambient colour, 0..255 per channel.
     void set_ambient(int r, int g, int b);
+    // Diffuse colour, 0..255 per channel.
     void set_diffuse(int r, int g, int b);
+    // Specular colour, 0..255 per channel.
     void set_specular(int r, int g, int b);
+    // Shininess, a percentage.
     void set_shininess(int s);
+    // alpha = 255 - percent * 2.5, truncated.
     void set_transparency(int percent);
+    // The texture map's file name and strength (percent).
     void set_texmap(const char* name, int percent);
+    // The specular map's file name and strength.
     void set_specmap(const char* name, int percent);
+    // The opacity map's file name and strength.
     void set_opacmap(const char* name, int percent);
+    // The reflection map's file name and strength.
     void set_reflmap(const char* name, int percent);
+    // The bump map's file name and strength.
     void set_bumpmap(const char* name, int percent);
     // Preparation before drawing; there is nothing to do yet.
     bool prepare();

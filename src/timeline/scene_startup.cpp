@@ -1,5 +1,7 @@
 // 3D start-up of the show: render modes, the scene with its preparation, and the
 // renderer's viewport, clip rectangle, screen window and depth window.
+#include "frame/data_dir.h"
+#include "log/log.h"
 #include "math/vector3d.h"
 #include "render/clip.h"
 #include "render/context.h"
@@ -19,8 +21,12 @@ bool show_3d_startup(show_assets& s, std::string& error)
     render_init_modes();
 
     s.scene = new vescene();
-    if (!vescene_startup(s.scene, SCENE_FILE, SCENE_CAMERA)) {
-        error = std::string(SCENE_FILE) + ": the scene could not be loaded";
+    const std::string path = data_path(SCENE_FILE);
+    log_clear_critical();
+    if (!vescene_startup(s.scene, path.c_str(), SCENE_CAMERA)) {
+        error = path + ": the scene could not be loaded";
+        if (*log_last_critical() != '\0')
+            error += std::string(" (") + log_last_critical() + ")";
         return false;
     }
 

@@ -47,8 +47,9 @@ extern show_assets demo_assets;
 extern clip_clock demo_clip_clock;
 
 // Start-up loading in the show's fixed order, with the scene, renderer and clip at
-// their places; paths are relative to the working directory. Returns false with a
-// one-line reason naming the file when the show cannot start (a missing or bad file).
+// their places; files are read from the chosen data folder (frame/data_dir.h).
+// Returns false with a one-line reason naming the file when the show cannot
+// start (a missing or bad file).
 bool show_load(show_assets& s, std::string& error);
 
 // 3D start-up (render modes, the scene, the renderer), steps of show_load.
@@ -77,6 +78,8 @@ bool part_two_scene_step(double t);     // the scene's animation steps on
 // Part three's beat windows: true when T[i] <= t < T[i + 1], i = 0..5.
 bool in_window(int i, float t);
 
-// Times at which the first two parts end.
-constexpr float PART_ONE_END = 147.49f;
-constexpr float PART_TWO_END = 276.46f;
+// Times at which the first two parts end, as decimals: the float demo_time is
+// compared with them in double, so a frame whose float time rounds just below
+// the written value (276.46 at 50, 100 or 200 fps) is still drawn.
+constexpr double PART_ONE_END = 147.49;
+constexpr double PART_TWO_END = 276.46;

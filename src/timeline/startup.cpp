@@ -2,6 +2,7 @@
 // cloud exist before the first frame, made in this fixed order (the generator's
 // rand() sequence and the images' contents depend on it).
 #include "classic/asc_loader.h"
+#include "frame/data_dir.h"
 #include "classic/object3d.h"
 #include "classic/object_transform.h"
 #include "image/clip.h"
@@ -10,6 +11,7 @@
 #include "loaders/image_result.h"
 #include "loaders/png.h"
 #include "loaders/raw.h"
+#include "platform/system.h"
 #include "timeline/show.h"
 
 #include <cstdlib>
@@ -30,22 +32,34 @@ bool fail(std::string& error, const std::string& reason)
 }
 
 // The image loaders give the reason alone; the line names the file too.
-bool image_fail(std::string& error, const char* path)
+bool image_fail(std::string& error, const std::string& path)
 {
-    return fail(error, std::string(path) + ": " + image_failure_reason());
+    return fail(error, path + ": " + image_failure_reason());
 }
 
-bool picture(gtex& out, const char* path, std::string& error)
+// The names below are the files' places in the data set, read from the chosen
+// data folder (data_dir.h).
+bool picture(gtex& out, const char* name, std::string& error)
 {
-    if (!gtex_try_load_png(path, &out, FRAME_WIDTH, FRAME_HEIGHT))
+    const std::string path = data_path(name);
+    if (!gtex_try_load_png(path.c_str(), &out, FRAME_WIDTH, FRAME_HEIGHT))
         return image_fail(error, path);
     return true;
 }
 
-bool raw_image(gtex& out, int width, int height, const char* path, std::string& error)
+bool raw_image(gtex& out, int width, int height, const char* name, std::string& error)
 {
+    const std::string path = data_path(name);
     out = gtex_create(width, height, 0);
-    if (!gtex_try_load_raw32(out, path))
+    if (!gtex_try_load_raw32(out, path.c_str()))
+        return image_fail(error, path);
+    return true;
+}
+
+bool alpha_image(gtex& out, const char* name, std::string& error)
+{
+    const std::string path = data_path(name);
+    if (!gtex_try_load_alpha8(out, path.c_str()))
         return image_fail(error, path);
     return true;
 }
@@ -78,7 +92,7 @@ bool objects(show_assets& s, std::string& error)
     for (const entry& e : list)
         e.object->has_uv = 1;
     for (const entry& e : list)
-        if (!object_load_asc(e.path, *e.object))
+        if (!object_load_asc(data_path(e.path).c_str(), *e.object))
             return fail(error, object_load_error());
     for (const entry& e : list)
         object_set_light(*e.object, 0, -1, -1, 0, 0, 0);
@@ -99,7 +113,11 @@ bool show_load(show_assets& s, std::string& error)
     s.plasma_b = new uint8_t[PLASMA_BYTES];
     plasma_init_tables(s.plasma_a, s.plasma_b);
 
-    s.clip_image = clip_open("data/clip2x.avi");
+    // A clip that cannot be opened is named in one line and the show goes on without it.
+    const std::string clip = data_path("data/clip2x.avi");
+    system_set_message_subject(clip + "; the show goes on without the clip");
+    s.clip_image = clip_open(clip.c_str());
+    system_set_message_subject("");
 
     s.obj_points = new object3d{};
     point_cloud(*s.obj_points);
@@ -129,8 +147,8 @@ bool show_load(show_assets& s, std::string& error)
         if (!picture(*p.image, p.path, error))
             return false;
     gtex greets_alpha = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
-    if (!gtex_try_load_alpha8(greets_alpha, "data/part1/greets-1-256.tga"))
-        return image_fail(error, "data/part1/greets-1-256.tga");
+    if (!alpha_image(greets_alpha, "data/part1/greets-1-256.tga", error))
+        return false;
     gtex_copy_alpha(s.pic_greets, greets_alpha);
 
     if (!raw_image(s.spr_light, 32, 32, "data/gfx/sprites/light.tga", error))
@@ -145,8 +163,8 @@ bool show_load(show_assets& s, std::string& error)
     for (const named_picture& p : second)
         if (!picture(*p.image, p.path, error))
             return false;
-    if (!gtex_try_load_alpha8(s.pic_accident, "data/part1/accident1-256.tga"))
-        return image_fail(error, "data/part1/accident1-256.tga");
+    if (!alpha_image(s.pic_accident, "data/part1/accident1-256.tga", error))
+        return false;
 
     s.tex_morph = gtex_create(256, 256, 0);
     if (!raw_image(s.tex_texture, 256, 256, "data/part1/tex/texture.tga", error) ||

@@ -45,11 +45,28 @@ std::string save(const chunk3ds_writer& w, const char* name)
 TEST(demotool_scene, prints_the_dump_and_the_normals)
 {
     std::string path = save(fixture3ds::build(), "tool_fixture.3ds");
-    run_result r = demotool(path + " --camera 1");
+    run_result r = demotool(path + " --camera 1 --verbose");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("Debug info for vescene:\nMeshes: 3\nLights: 1\nCameras: 3\n"), std::string::npos);
     EXPECT_NE(r.out.find("Calculating normals for box [2 faces 4 vertices]...\n"), std::string::npos);
     EXPECT_NE(r.out.find("-----\n"), std::string::npos);
+}
+
+// Without --verbose the dump the command is for, and none of the loader's or
+// the preparation's own lines; it is the same dump.
+TEST(demotool_scene, prints_the_dump_alone_unless_verbose)
+{
+    std::string path = save(fixture3ds::build(), "tool_fixture_quiet.3ds");
+    run_result quiet = demotool(path + " --camera 1");
+    run_result verbose = demotool(path + " --camera 1 --verbose");
+    ASSERT_EQ(quiet.status, 0) << quiet.out;
+    EXPECT_EQ(quiet.out.rfind("Debug info for vescene:\n", 0), 0u) << quiet.out;
+    EXPECT_EQ(quiet.out.find("Calculating normals"), std::string::npos) << quiet.out;
+    const size_t from = verbose.out.find("Debug info for vescene:\n");
+    const size_t to = verbose.out.find("-----\n", from);
+    ASSERT_NE(to, std::string::npos) << verbose.out;
+    EXPECT_EQ(quiet.out, verbose.out.substr(from, to + 6 - from));
+    EXPECT_GT(verbose.out.size(), quiet.out.size());
 }
 
 TEST(demotool_scene, renders_a_preview)
@@ -84,9 +101,10 @@ TEST(demotool_scene, failures)
         int status;
         const char* text;
     } rows[] = {
-        {cut, 1, "A critical error occured: "},
-        {"/nonexistent/scene.3ds", 1, "A critical error occured: Unable to load scene file"},
-        {"/nonexistent/scene.3ds", 1, "demotool scene: /nonexistent/scene.3ds: the scene did not load"},
+        {cut + " --verbose", 1, "A critical error occured: "},
+        {"/nonexistent/scene.3ds --verbose", 1, "A critical error occured: Unable to load scene file"},
+        // Quiet, the loader's reason is in the command's own line.
+        {"/nonexistent/scene.3ds", 1, "scene.3ds: the scene did not load (Unable to load scene file)\n"},
         {good + " --camera 3", 1, "camera 3 requested, but the scene holds 3 cameras"},
         {good + " --steps 0", 2, "--steps"},
         {good + " --bogus", 2, "unknown"},
@@ -102,10 +120,13 @@ TEST(demotool_scene, failures)
 TEST(demotool_scene, a_file_no_scene_loader_takes_fails_with_one_line)
 {
     const std::string readme = std::string(VELMAR_SOURCE_DIR) + "/README.md";
+    const std::string reason = readme + ": no scene loader for the extension .md (scene files end in .3ds)\n";
     run_result got = demotool(readme);
     EXPECT_EQ(got.status, 1) << got.out;
-    EXPECT_EQ(got.out, "A critical error occured: " + readme +
-                           ": no scene loader for the extension .md (scene files end in .3ds)\n");
+    EXPECT_EQ(got.out, "demotool scene: " + reason);
+    got = demotool(readme + " --verbose");
+    EXPECT_EQ(got.status, 1) << got.out;
+    EXPECT_EQ(got.out, "A critical error occured: " + reason);
     // An upper-case extension is a scene file like any other.
     std::string upper = save(fixture3ds::build(), "ToolFixture.3DS");
     got = demotool(upper);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -213,8 +214,12 @@ TEST(isosurface, seeded_random_blobs_close)
     // find is closed and wound one way. (The published table does not always cut
     // a face with inside corners on a diagonal the same way from both of its
     // cubes, so some layouts leave a small hole; these do not.)
-    std::srand(99);
-    auto uniform = [](float lo, float hi) { return lo + (hi - lo) * static_cast<float>(std::rand() % 10000) / 9999.0f; };
+    // A generator of the test's own: building an isosurface reseeds the C
+    // library's one from the clock.
+    std::minstd_rand random(99);
+    auto uniform = [&random](float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(random() % 10000) / 9999.0f;
+    };
     for (int layout = 0; layout < 40; ++layout) {
         const int balls = 2 + layout % 4;
         auto iso = make_iso(balls, 4.0f, 20 + layout % 7);

@@ -18,7 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +60,13 @@ void test_draw(part_state& state, float)
         events.push_back("part " + std::to_string(N));
 }
 
+// A frame function that prints as the library's debug lines do.
+void talking_draw(part_state&, float)
+{
+    std::printf("drawn\n");
+    std::fflush(stdout);
+}
+
 // The first frame's time of each part drawn.
 std::vector<float> first_times;
 template <int N>
@@ -87,6 +97,8 @@ const part test_parts[] = {
     {"four", PART_UNTIL_KEY, test_draw<4>, part_entry::none, true},
 };
 const show test_show = {test_parts, 4, test_load, test_clip_clock, test_clip_close};
+
+void write_music_files();
 
 struct DemoEntryInProcessTest : ::testing::Test {
     demo_options options;
@@ -132,6 +144,7 @@ TEST_F(DemoEntryInProcessTest, FailedLoadEndsAtOnceAsAFailure)
 
 TEST_F(DemoEntryInProcessTest, ShowEndsQuietlyAtTheClosedConsole)
 {
+    write_music_files();
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(WinMain(options, test_show), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
@@ -205,6 +218,41 @@ TEST_F(DemoEntryInProcessTest, StartPastTheShowRunsThePartsAfterItSilentlyInTheO
     EXPECT_TRUE(music_starts.empty());
 }
 
+TEST_F(DemoEntryInProcessTest, MissingMusicIsOneLineNamingTheFileAndTheShowGoesOn)
+{
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(WinMain(options, timed_show), 0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(events, (std::vector<std::string>{"load", "clip clock", "part 1", "part 2", "clip close"}));
+    EXPECT_EQ(err, std::string(program_invocation_short_name) + ": " + FIRST_MUSIC +
+                       ": the music cannot be played (cannot open: No such file or directory); the show goes on "
+                       "without it\n" +
+                       program_invocation_short_name + ": " + SECOND_MUSIC +
+                       ": the music cannot be played (cannot open: No such file or directory); the show goes on "
+                       "without it\n");
+}
+
+TEST_F(DemoEntryInProcessTest, QuietUnlessVerbose)
+{
+    const part parts[] = {{"talking", 0.3, talking_draw, part_entry::none, false}};
+    const show s = {parts, 1, test_load, nullptr, nullptr};
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(WinMain(options, s), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    options.verbose = true;
+    demo_time = previous_time = frame_delta = 0;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(WinMain(options, s), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "drawn\ndrawn\ndrawn\n");
+    // What the user asked for comes whatever the rest does.
+    options.verbose = false;
+    options.hash = true;
+    demo_time = previous_time = frame_delta = 0;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(WinMain(options, s), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout().rfind("frame hash: ", 0), 0u);
+}
+
 void clip_close_before_report()
 {
     events.push_back(fs::exists("sync.txt") ? "clip close after report" : "clip close");
@@ -252,10 +300,13 @@ struct DemoEntryTest : ::testing::Test {
 
     // No display and no sound device are ever used: the display variables are
     // cleared and audio goes to SDL's dummy driver.
-    run_result run(const std::string& args, const std::string& env = "", const char* program = "demo") const
+    run_result run(const std::string& args, const std::string& env = "", const char* program = "demo",
+                   const std::string& folder = ".") const
     {
-        const std::string cmd = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " +
-                                env + " '" VELMAR_BIN_DIR "/" + program + "' " + args + " >out.txt 2>err.txt";
+        const std::string cmd = "cd '" + (dir / folder).string() +
+                                "' && env -u DISPLAY -u WAYLAND_DISPLAY " + env + " SDL_AUDIODRIVER=dummy '" VELMAR_BIN_DIR
+                                "/" + program + "' " + args + " >'" + (dir / "out.txt").string() + "' 2>'" +
+                                (dir / "err.txt").string() + "'";
         const int raw = std::system(cmd.c_str());
         run_result r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -450,6 +501,153 @@ TEST_F(DemoEntryTest, NoDisplayWithoutHeadlessIsOneLineAndStatusOne)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "demo: no display available (use --headless)\n");
     EXPECT_FALSE(fs::exists(dir / "sync.txt"));
+}
+
+TEST_F(DemoEntryTest, NoDisplayAndNoChosenDriverIsOneLineAndStatusOne)
+{
+    // SDL falls back to an invisible driver of its own here; that is no display.
+    const run_result r = run("--fps 60 --keys esc@1", "-u SDL_VIDEODRIVER");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "demo: no display available (use --headless)\n");
+    EXPECT_FALSE(fs::exists(dir / "sync.txt"));
+}
+
+TEST_F(DemoEntryTest, WithoutADisplayTheShowCanBeRenderedIntoAFileInstead)
+{
+    const run_result r = run("--fps 5 --start 275 --capture-without-display show.mkv", "-u SDL_VIDEODRIVER");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.rfind("demo: no display available (use --headless): rendering the show into show.mkv instead\n", 0),
+              0u)
+        << r.err;
+    const std::string done = "demo: the show is in show.mkv\n";
+    ASSERT_GE(r.err.size(), done.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - done.size()), done) << r.err;
+    EXPECT_GT(fs::file_size(dir / "show.mkv"), 1000u);
+}
+
+TEST_F(DemoEntryTest, QuietByDefaultAndEverythingWithVerbose)
+{
+    const run_result quiet = run("--headless --fps 60 --keys esc@0.5");
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.err, "");
+    const run_result verbose = run("--headless --fps 60 --keys esc@0.5 --verbose");
+    EXPECT_EQ(verbose.status, 0);
+    for (const char* line : {"Debug info for vescene:\n", "gtex_load_png()\nfile loaded\n", "ROT: ("})
+        EXPECT_NE(verbose.out.find(line), std::string::npos) << line;
+    EXPECT_EQ(verbose.err, "demo: the data set is read from data\n");
+}
+
+TEST_F(DemoEntryTest, DataIsFoundFromAnyFolderOrWhereTold)
+{
+    fs::create_directory(dir / "elsewhere");
+    // A build tree inside the project (build/bin/) sees the project's data/ from there.
+    std::error_code ec;
+    if (fs::equivalent(fs::path(VELMAR_BIN_DIR) / "../../data", fs::path(VELMAR_SOURCE_DIR) / "data", ec)) {
+        const run_result beside = run("--headless --fps 60 --keys esc@0.2", "", "demo", "elsewhere");
+        EXPECT_EQ(beside.status, 0) << beside.err << "the project's data/, seen from build/bin/";
+        EXPECT_EQ(beside.err, "");
+    }
+    const run_result told = run("--headless --fps 60 --keys esc@0.2 --data ../data --verbose", "", "demo", "elsewhere");
+    EXPECT_EQ(told.status, 0) << told.err;
+    EXPECT_NE(told.err.find("the data set is read from ../data\n"), std::string::npos) << told.err;
+    const run_result missing = run("--headless --data nowhere");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "demo: nowhere: no such data folder (make one with 'demotool mkdata nowhere')\n");
+
+    // A program with no data set anywhere near says where it looked.
+    const fs::path bin = dir / "x" / "y" / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(VELMAR_BIN_DIR "/demo", bin / "demo");
+    const std::string cmd = "cd '" + bin.string() + "' && ./demo --headless 2>../err.txt";
+    const int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    EXPECT_EQ(read_text((bin / "../err.txt").string()),
+              "demo: no data folder: looked in ./data, " + (dir / "x" / "data").string() + ", " +
+                  (dir / "x" / "y" / "data").string() + " or " + (dir / "x" / "y" / "share" / "velmar" / "data").string() +
+                  " (make it with 'make data' in the project, or give --data DIR)\n");
+}
+
+// Failures the show survives: one line naming the file, and the show goes on.
+TEST_F(DemoEntryTest, MissingClipIsOneLineNamingItAndTheShowGoesOn)
+{
+    fs::create_directory(dir / "partial");
+    for (const fs::directory_entry& e : fs::directory_iterator(dir / "data"))
+        if (e.path().filename() != "clip2x.avi")
+            fs::create_symlink(e.path(), dir / "partial" / e.path().filename());
+    const run_result r = run("--headless --fps 60 --data partial --start 200 --keys esc@200.5");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "Error: Failed to open avi stream: partial/clip2x.avi; the show goes on without the clip\n");
+}
+
+// A real window on a virtual X server (xvfb, from scripts/install-deps): the
+// failures the show survives are lines, never a dialog that would hold the
+// run (the timeout ends a run that blocks), and a scale too big for the
+// screen is brought down.
+TEST_F(DemoEntryTest, InAWindowOnAVirtualXServerNothingBlocksTheShow)
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xvfb-run here (scripts/install-deps installs it)";
+    fs::create_directory(dir / "partial");
+    for (const fs::directory_entry& e : fs::directory_iterator(dir / "data"))
+        if (e.path().filename() != "clip2x.avi" && e.path().filename() != "music")
+            fs::create_symlink(e.path(), dir / "partial" / e.path().filename());
+    const std::string cmd = "cd '" + dir.string() +
+                            "' && timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER "
+                            "SDL_AUDIODRIVER=dummy '" VELMAR_BIN_DIR "/demo' --fps 60 --scale 3 --data partial "
+                            "--start 185 --keys space@185.5,esc@186 --capture-without-display show.mkv "
+                            ">out.txt 2>err.txt";
+    const int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << read_text((dir / "err.txt").string());
+    EXPECT_EQ(read_text((dir / "err.txt").string()),
+              "demo: window scale 3 does not fit the screen (1280 x 1024): using 2\n"
+              "Error: Failed to open avi stream: partial/clip2x.avi; the show goes on without the clip\n"
+              "demo: partial/music/tornel_amoeba2_test2.ogg: the music cannot be played (cannot open: No such "
+              "file or directory); the show goes on without it\n");
+    EXPECT_EQ(read_text((dir / "out.txt").string()), "");
+    EXPECT_EQ(read_text((dir / "sync.txt").string()).rfind("TIME: 185.52, \n", 0), 0u);
+    EXPECT_FALSE(fs::exists(dir / "show.mkv")) << "with a display the show plays in the window";
+}
+
+TEST_F(DemoEntryTest, UnwritableSyncTxtSaysWhichFileAndWhy)
+{
+    fs::create_directory(dir / "sync.txt");
+    const run_result r = run("--headless --fps 60 --keys esc@0.2");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "demo: sync.txt: cannot write the report: Is a directory\n");
+}
+
+TEST_F(DemoEntryTest, UnusableDumpDirFailsBeforeTheShowWithTheRealReason)
+{
+    const run_result file = run("--headless --fps 60 --dump-at 1 --dump-dir /dev/null/shots --keys esc@2");
+    EXPECT_EQ(file.status, 1);
+    EXPECT_EQ(file.err, "demo: /dev/null/shots: cannot create the folder: Not a directory\n");
+    const run_result denied = run("--headless --fps 60 --dump-at 1 --dump-dir /sys/velmar-shots --keys esc@2");
+    EXPECT_EQ(denied.status, 1);
+    EXPECT_TRUE(std::regex_match(denied.err, std::regex("demo: /sys/velmar-shots: cannot create the folder: "
+                                                        "(Operation not permitted|Permission denied)\n")))
+        << denied.err;
+    EXPECT_FALSE(fs::exists(dir / "sync.txt")) << "the show did not start";
+    if (geteuid() != 0) {
+        fs::create_directory(dir / "locked");
+        fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        const run_result locked = run("--headless --fps 60 --dump-at 1 --dump-dir locked --keys esc@2");
+        EXPECT_EQ(locked.status, 1);
+        EXPECT_EQ(locked.err, "demo: locked: cannot write in the folder: Permission denied\n");
+        fs::permissions(dir / "locked", fs::perms::owner_all);
+    }
+}
+
+TEST_F(DemoEntryTest, StartPastTheShowSaysWhereItBeginsWithVerbose)
+{
+    const run_result quiet = run("--headless --fps 60 --start 280 --keys esc@280.2", "", PLACEHOLDER);
+    EXPECT_EQ(quiet.err, "");
+    const run_result verbose = run("--headless --fps 60 --start 280 --keys esc@280.2 --verbose", "", PLACEHOLDER);
+    EXPECT_EQ(verbose.status, 0);
+    EXPECT_NE(verbose.err.find("placeholder_demo: --start 280: the run begins in part three, past the end of the "
+                               "show\n"),
+              std::string::npos)
+        << verbose.err;
 }
 
 TEST_F(DemoEntryTest, BadUsageIsStatusTwo)

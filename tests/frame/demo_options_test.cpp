@@ -50,13 +50,17 @@ TEST(DemoOptionsTest, NoOptionsPlayTheShowAsIs)
     EXPECT_EQ(p.options.start, 0.0);
     EXPECT_FALSE(p.options.hash);
     EXPECT_FALSE(p.options.keep_console_after_show);
+    EXPECT_FALSE(p.options.verbose);
+    EXPECT_EQ(p.options.data_dir, "") << "looked up at start-up";
+    EXPECT_EQ(p.options.fallback_capture, "");
 }
 
 TEST(DemoOptionsTest, EveryOptionInBothForms)
 {
     const parsed p = parse({"--fullscreen", "--scale", "3", "--no-vsync", "--mute", "--headless", "--fps=29.97",
                             "--keys", "space@1,esc@4.5", "--keys=next@0", "--dump-at", "12.5,0",
-                            "--dump-dir=out", "--start=147.6", "--hash"});
+                            "--dump-dir=out", "--start=147.6", "--hash", "--verbose", "--data", "/srv/velmar",
+                            "--capture-without-display=show.mkv"});
     ASSERT_EQ(p.result, options_result::run) << p.err;
     const demo_options& o = p.options;
     EXPECT_TRUE(o.fullscreen);
@@ -77,6 +81,33 @@ TEST(DemoOptionsTest, EveryOptionInBothForms)
     EXPECT_EQ(o.dump_dir, "out");
     EXPECT_EQ(o.start, 147.6);
     EXPECT_TRUE(o.hash);
+    EXPECT_TRUE(o.verbose);
+    EXPECT_EQ(o.data_dir, "/srv/velmar");
+    EXPECT_EQ(o.fallback_capture, "show.mkv");
+}
+
+TEST(DemoOptionsTest, CaptureOptions)
+{
+    const parsed p = parse({"--capture", "show.mp4", "--capture-size", "1080p", "--capture-filter=smooth", "--audio",
+                            "pcm", "--crf", "23", "--preset", "veryfast", "--from", "146", "--until=150", "--quiet"});
+    ASSERT_EQ(p.result, options_result::run) << p.err;
+    const capture_options& c = p.options.capture_with;
+    EXPECT_EQ(p.options.capture, "show.mp4");
+    EXPECT_EQ(c.width, 1920);
+    EXPECT_EQ(c.height, 1080);
+    EXPECT_TRUE(c.smooth);
+    EXPECT_EQ(c.audio, video_audio::pcm);
+    EXPECT_EQ(c.crf, 23);
+    EXPECT_EQ(c.preset, "veryfast");
+    EXPECT_TRUE(c.quiet);
+    EXPECT_EQ(p.options.start, 146);
+    EXPECT_EQ(p.options.until, 150);
+    const parsed d = parse({"--capture", "show.mp4", "--capture-size", "2560x1440"});
+    EXPECT_EQ(d.options.capture_with.width, 2560);
+    EXPECT_EQ(d.options.capture_with.crf, CAPTURE_DEFAULT_CRF);
+    EXPECT_EQ(d.options.capture_with.preset, CAPTURE_DEFAULT_PRESET);
+    EXPECT_FALSE(d.options.capture_with.smooth);
+    EXPECT_EQ(d.options.until, 0) << "no end of its own";
 }
 
 TEST(DemoOptionsTest, HelpAndVersionPrintAndStop)
@@ -85,6 +116,14 @@ TEST(DemoOptionsTest, HelpAndVersionPrintAndStop)
     EXPECT_EQ(help.result, options_result::exit_ok);
     EXPECT_NE(help.out.find("Usage: demo"), std::string::npos);
     EXPECT_NE(help.out.find("--dump-at"), std::string::npos);
+    // The keys as they work: the two that move on everywhere, the rest only after the show.
+    EXPECT_NE(help.out.find("Page Down or N moves on to the next part"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("after the show (parts three to six)\nany other key moves on too"), std::string::npos)
+        << help.out;
+    const parsed short_help = parse({"-h"});
+    EXPECT_EQ(short_help.result, options_result::exit_ok);
+    EXPECT_EQ(short_help.out, help.out);
+    EXPECT_EQ(short_help.err, "");
     const parsed version = parse({"--version"});
     EXPECT_EQ(version.result, options_result::exit_ok);
     EXPECT_EQ(version.out, std::string("demo (Velmar demosystem) ") + VELMAR_VERSION + "\n");
@@ -97,9 +136,13 @@ TEST(DemoOptionsTest, BadUsageTable)
         {"--fps", "60x"},     {"--fps", "inf"},   {"--scale", "0"},        {"--scale", "2.5"},
         {"--scale", "17"},    {"--keys", "esc"},  {"--keys", "tab@1"},     {"--keys", "esc@-1"},
         {"--keys", "esc@"},   {"--keys", ""},     {"--keys", "space@1,"},  {"--dump-at", "x"},
-        {"--dump-at", "-2"},  {"--dump-at", "1,,2"}, {"--dump-dir="},       {"extra"},
+        {"--dump-at", "-2"},  {"--dump-at", "1,,2"}, {"--dump-dir="},    {"extra"},
         {"-x"},               {"--headless=yes"}, {"--start"},          {"--start", "-0.5"},
-        {"--start", "1m"},    {"--start", "nan"}, {"--hash=1"},
+        {"--start", "1m"},    {"--start", "nan"}, {"--hash=1"},         {"--data="},
+        {"--data"},           {"--verbose=yes"},  {"--capture-without-display="},
+        {"--capture-size", "1080"}, {"--capture-size", "511x288"}, {"--capture-filter", "blur"},
+        {"--audio", "mp3"},   {"--crf", "52"},    {"--crf", "1.5"},        {"--preset="},
+        {"--until", "0"},     {"--from", "150", "--until", "146"},         {"--quiet=1"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> store{"demo"};

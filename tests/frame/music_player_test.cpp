@@ -1,10 +1,12 @@
 #include "frame/music_player.h"
 
 #include "platform/bass.h"
+#include "platform/system.h"
 #include "support/audio_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -182,7 +184,24 @@ TEST_F(MusicPlayerTest, DeviceFailureShowsItsMessageAndGoesOn)
     else
         unsetenv("SDL_AUDIODRIVER");
     EXPECT_EQ(init, -1);
-    EXPECT_EQ(shown, box_line("Can't initialize device"));
+    // One line that names the sound driver it tried and says the show goes on.
+    const std::string head = box_line("Can't initialize device: no SDL audio driver 'no-such-driver' could start (");
+    const std::string tail = "); the show goes on silent\n";
+    EXPECT_EQ(shown.substr(0, head.size() - 1), head.substr(0, head.size() - 1)) << shown;
+    ASSERT_GE(shown.size(), tail.size());
+    EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail) << shown;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
+    // The same failure again (the change of music) adds no line.
+    music_free(player);
+    testing::internal::CaptureStderr();
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_EQ(music_init(player), -1);
+    if (old)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    system_set_message_subject("");
     ASSERT_TRUE(music_load(player, (dir + "song.mp3").c_str()));
     music_play(player);
     EXPECT_TRUE(bass_silent());

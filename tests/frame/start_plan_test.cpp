@@ -49,6 +49,24 @@ TEST(StartPlanTest, FirstPartMusicAndConsoleForEachStart)
     }
 }
 
+TEST(StartPlanTest, OnTheVirtualClockTheSecondFileCountsFromTheFrameThatEndsPartOne)
+{
+    // Part one ends on the first frame at or past 147.49 of a whole run at that
+    // rate; the second file starts 200 ms later, as the virtual clock sleeps.
+    struct grid_case {
+        double fps;
+        double part_one_ends; // demo time of that frame
+    };
+    const grid_case cases[] = {{60, 147.5}, {50, 147.5}, {30, 147.5}, {25, 147.52}, {100, 147.49}, {144, 147.49305555555554}, {200, 147.49}};
+    for (const grid_case& c : cases) {
+        SCOPED_TRACE(c.fps);
+        EXPECT_NEAR(start_plan_frame_at(147.49, c.fps), c.part_one_ends, 1e-9);
+        const start_plan plan = start_plan_for(placeholder_show(), 200, c.fps);
+        EXPECT_STREQ(plan.music, SECOND_MUSIC);
+        EXPECT_NEAR(plan.music_offset, 200 - c.part_one_ends - 0.2, 1e-9);
+    }
+}
+
 TEST(StartPlanTest, ShowOfTimedPartsOnlyIsAllSkippedPastItsEnd)
 {
     const part parts[] = {

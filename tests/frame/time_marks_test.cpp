@@ -78,9 +78,13 @@ TEST_F(TimeMarksTest, LongRunsDoNotOverflowTheRate)
     EXPECT_EQ(slurp(path()), "TIME: \n\nFPS: 60.00 frames per second\n");
 }
 
-TEST_F(TimeMarksTest, UnopenableFileEndsTheProcessWithStatusOne)
+TEST_F(TimeMarksTest, UnwritableFileEndsTheProcessWithStatusOneNamingTheFileAndWhy)
 {
-    EXPECT_EXIT(sync_write("/dev/null/sync.txt", 1000), ::testing::ExitedWithCode(1), "^$");
+    EXPECT_EXIT(sync_write("/dev/null/sync.txt", 1000), ::testing::ExitedWithCode(1),
+                "^[^\n]*: /dev/null/sync\\.txt: cannot write the report: Not a directory\n$");
+    // A full disk shows when the file is closed.
+    EXPECT_EXIT(sync_write("/dev/full", 1000), ::testing::ExitedWithCode(1),
+                "^[^\n]*: /dev/full: cannot write the report: No space left on device\n$");
 }
 
 } // namespace

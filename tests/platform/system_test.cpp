@@ -52,10 +52,34 @@ TEST_F(SystemTest, VirtualTicksAndClockFollowTheFrame)
         system_advance_frame();
     EXPECT_EQ(GetTickCount(), 4016u); // 241000 / 60, truncated
     EXPECT_EQ(system_clock_ms(), 4016);
-    Sleep(5000); // no wall time passes on the virtual clock
-    EXPECT_EQ(GetTickCount(), 4016u);
     system_set_virtual_fps(60); // a new rate starts at frame 0
     EXPECT_EQ(system_virtual_frame(), 0);
+}
+
+TEST_F(SystemTest, VirtualSleepMovesTheClockOnByTheTimeSlept)
+{
+    struct sleep_case {
+        double fps;
+        uint32_t ms;
+        int64_t ticks; // counter ticks the sleep adds: ms * fps, rounded
+    };
+    const sleep_case cases[] = {{60, 200, 12000}, {50, 200, 10000}, {7, 200, 1400}, {29.97, 200, 5994}, {60, 0, 0}};
+    for (const sleep_case& c : cases) {
+        SCOPED_TRACE(c.fps);
+        system_set_virtual_fps(c.fps);
+        for (int i = 0; i < 241; ++i)
+            system_advance_frame();
+        int64_t before = 0, after = 0;
+        QueryPerformanceCounter(&before);
+        const uint32_t ticks_before = GetTickCount();
+        Sleep(c.ms); // returns at once: no wall time passes
+        QueryPerformanceCounter(&after);
+        EXPECT_EQ(after - before, c.ticks);
+        EXPECT_NEAR(static_cast<double>(GetTickCount() - ticks_before), c.ms, 1.0);
+        system_advance_frame();
+        QueryPerformanceCounter(&before);
+        EXPECT_EQ(before - after, 1000) << "frames go on from there";
+    }
 }
 
 TEST_F(SystemTest, RatesThatAreNotPositiveAndFiniteTurnItOff)

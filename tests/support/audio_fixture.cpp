@@ -66,13 +66,13 @@ float tone(int64_t n, int c, int rate)
     return static_cast<float>(0.5 * std::sin(2.0 * M_PI * hz * static_cast<double>(n) / rate));
 }
 
-void fill_frame(AVFrame* f, int64_t first, int rate, int channels)
+void fill_frame(AVFrame* f, int64_t first, int rate, int channels, bool noise)
 {
     auto fmt = static_cast<AVSampleFormat>(f->format);
     bool planar = av_sample_fmt_is_planar(fmt);
     for (int i = 0; i < f->nb_samples; ++i)
         for (int c = 0; c < channels; ++c) {
-            float v = tone(first + i, c, rate);
+            float v = noise ? fixture_noise(first + i, c) : tone(first + i, c, rate);
             int plane = planar ? c : 0;
             int at = planar ? i : i * channels + c;
             switch (av_get_packed_sample_fmt(fmt)) {
@@ -89,10 +89,9 @@ void fill_frame(AVFrame* f, int64_t first, int rate, int channels)
         }
 }
 
-} // namespace
 
-bool write_tone_file(const std::string& path, const char* encoder, int rate, int channels,
-                     double seconds, std::string* why)
+bool write_signal_file(const std::string& path, const char* encoder, int rate, int channels, double seconds,
+                       bool noise, std::string* why)
 {
     encoder_state s;
     const AVCodec* codec = avcodec_find_encoder_by_name(encoder);
@@ -132,7 +131,7 @@ bool write_tone_file(const std::string& path, const char* encoder, int rate, int
         av_channel_layout_copy(&s.frame->ch_layout, &s.codec->ch_layout);
         if (av_frame_get_buffer(s.frame, 0) < 0)
             return fail(why, "out of memory");
-        fill_frame(s.frame, at, rate, channels);
+        fill_frame(s.frame, at, rate, channels, noise);
         s.frame->pts = at;
         if (!encode(s, stream, s.frame))
             return fail(why, "encoding failed");
@@ -140,6 +139,30 @@ bool write_tone_file(const std::string& path, const char* encoder, int rate, int
     if (!encode(s, stream, nullptr) || av_write_trailer(s.out) < 0)
         return fail(why, "cannot finish the file");
     return true;
+}
+
+} // namespace
+
+float fixture_noise(int64_t n, int c)
+{
+    // A 64-bit mix of (n, c): no two stretches of the signal alike.
+    uint64_t x = static_cast<uint64_t>(n) * 2 + static_cast<uint64_t>(c) + 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    x ^= x >> 31;
+    return static_cast<float>(static_cast<double>(x >> 40) / static_cast<double>(1 << 24) - 0.5) * 0.5f;
+}
+
+bool write_tone_file(const std::string& path, const char* encoder, int rate, int channels, double seconds,
+                     std::string* why)
+{
+    return write_signal_file(path, encoder, rate, channels, seconds, false, why);
+}
+
+bool write_noise_file(const std::string& path, const char* encoder, int rate, int channels, double seconds,
+                      std::string* why)
+{
+    return write_signal_file(path, encoder, rate, channels, seconds, true, why);
 }
 
 bool write_test_mod(const std::string& path)

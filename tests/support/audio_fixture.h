@@ -12,6 +12,12 @@
 bool write_tone_file(const std::string& path, const char* encoder, int rate, int channels,
                      double seconds, std::string* why = nullptr);
 
+// Deterministic noise in [-0.25, 0.25] (sample frame n, channel c), and a file
+// of it: with a lossless encoder ("flac") every decoded sample is known.
+float fixture_noise(int64_t n, int c);
+bool write_noise_file(const std::string& path, const char* encoder, int rate, int channels,
+                      double seconds, std::string* why = nullptr);
+
 // A four-channel ProTracker module ("M.K."): one square-wave sample struck on
 // row 0 of its one pattern, played once at speed 6, 125 BPM: 64 rows of
 // 0.12 s, 7.68 s in all.

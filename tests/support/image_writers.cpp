@@ -1,4 +1,5 @@
 #include "support/image_writers.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -157,7 +158,9 @@ std::string fixture_dir()
     for (char& c : name)
         if (c == '/')
             c = '_';
-    fs::path dir = fs::current_path() / "fixtures" / name;
+    // Under the process's scratch directory: the suites never write into the
+    // working directory, which may be the source tree.
+    fs::path dir = fs::path(scratch_path("fixtures")) / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir.string();

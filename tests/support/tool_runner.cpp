@@ -1,4 +1,5 @@
 #include "support/tool_runner.h"
+#include "support/files.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,8 +22,8 @@ std::string slurp(const std::string& path)
 
 tool_result run_tool(const std::string& program, const std::string& args)
 {
-    const std::string base = "tool_" + std::to_string(getpid());
-    const std::string out = base + ".out", err = base + ".err";
+    // The captured output goes to the process's scratch folder, never the working directory.
+    const std::string out = scratch_path("tool.out"), err = scratch_path("tool.err");
     const std::string cmd = program + " " + args + " >" + out + " 2>" + err;
     tool_result r;
     const int rc = std::system(cmd.c_str());

@@ -1,0 +1,22 @@
+# Configures and builds the examples (SOURCE) in BUILD against the library
+# installed in PREFIX, through find_package(velmar), with the compiler CXX and
+# the extra compile and link flags CXXFLAGS and LDFLAGS (all optional but PREFIX).
+cmake_policy(VERSION 3.20)
+set(args -S "${SOURCE}" -B "${BUILD}" "-DCMAKE_PREFIX_PATH=${PREFIX}" -DCMAKE_BUILD_TYPE=Release)
+if(CXX)
+  list(APPEND args "-DCMAKE_CXX_COMPILER=${CXX}")
+endif()
+if(CXXFLAGS)
+  list(APPEND args "-DCMAKE_CXX_FLAGS=${CXXFLAGS}")
+endif()
+if(LDFLAGS)
+  list(APPEND args "-DCMAKE_EXE_LINKER_FLAGS=${LDFLAGS}")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" ${args} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "configuring the examples against ${PREFIX} failed")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BUILD}" -j 2 RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "building the examples against ${PREFIX} failed")
+endif()
