@@ -3,6 +3,8 @@
 #include "frame/frame_script.h"
 #include "frame/music_player.h"
 
+#include <chrono>
+
 void authoring_pause(authoring& a, bool paused)
 {
     if (a.paused == paused)
@@ -10,6 +12,17 @@ void authoring_pause(authoring& a, bool paused)
     a.paused = paused;
     if (a.player)
         music_hold(*a.player, paused);
+}
+
+void authoring_overlay(authoring& a, ptc::console& console, float t, const char* part, double draw_ms)
+{
+    if (draw_ms >= 0) {
+        const double now =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        overlay_note_frame(a.view, t, part, draw_ms, now);
+    }
+    a.view.paused = a.paused;
+    console.set_overlay(a.overlay ? overlay_paint : nullptr, &a.view);
 }
 
 bool authoring_key(authoring& a, const ptc::key& k)

@@ -4,6 +4,7 @@
 // Home restarts, F1 shows the timing overlay. The keys only note what is asked;
 // the frame loop and the entry routine carry it out (part_loop.h, seek.h).
 #pragma once
+#include "frame/overlay.h"
 #include "platform/ptc.h"
 
 #include <string>
@@ -23,6 +24,7 @@ struct authoring {
     double script_time = 0;       // the scripted keys' clock while paused
     bool allow_jumps = true;      // false in the parts after the show (Home only)
     music_player* player = nullptr; // held with the picture; may be null
+    overlay_view view;            // what the timing overlay shows
 };
 
 // The seconds a seek key moves by: 1, or 10 with Shift.
@@ -32,6 +34,11 @@ constexpr double AUTHORING_PREVIOUS_WITHIN = 1;
 
 // How often a pause on the real clock looks at the keys.
 constexpr unsigned AUTHORING_HOLD_POLL_MS = 10;
+
+// Before a console update: the timing overlay on the window (or none), with
+// the frame at t of the named part that took draw_ms to draw (draw_ms < 0: the
+// frame held by a pause, already noted).
+void authoring_overlay(authoring& a, ptc::console& console, float t, const char* part, double draw_ms);
 
 // True when k is one of the keys above (it is then carried out or noted).
 bool authoring_key(authoring& a, const ptc::key& k);

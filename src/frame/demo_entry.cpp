@@ -52,8 +52,15 @@ void on_shown(const ptc::console& console, float t)
 void end_of_pass()
 {
     if (watchers.hash) {
+        // What was asked for goes out even while the library's prints are quiet.
+        std::fflush(stdout);
+        const bool quiet = log_quiet();
+        if (quiet)
+            log_quiet_end();
         std::printf("%s\n", frame_hash_line(*watchers.hash).c_str());
         std::fflush(stdout);
+        if (quiet)
+            log_quiet_begin();
         *watchers.hash = frame_hash{};
     }
 }
@@ -138,11 +145,13 @@ int run_show(const demo_options& options, const show& show, frame_script& script
     if (options.verbose && options.start > 0)
         say_where_it_starts(show, plan, options.start);
     music_player player;
-    // A start within the show is a jump there (seek.h); past its end the run
-    // starts in the parts after the show with no music.
+    // A start within the show is a jump there (seek.h), for a show that can
+    // rewind its state; past its end the run starts in the parts after the show
+    // with no music. A capture keeps its own start (it counts the clock from it).
     authoring_run run{&show, &options, &state, &player};
     run.start_music = start_music_at;
-    const bool start_by_jump = options.start > 0 && authoring_can_jump_to(run, options.start);
+    const bool start_by_jump =
+        options.start > 0 && show.rewind && !watchers.cap && authoring_can_jump_to(run, options.start);
     if (plan.music && !start_by_jump) {
         start_music_at(player, plan.music, plan.music_offset);
         run.music = plan.music;
@@ -160,6 +169,7 @@ int run_show(const demo_options& options, const show& show, frame_script& script
     if (watchers.cap || watchers.until != PART_UNTIL_KEY)
         io.stop = stop_run;
     io.auth = &run.keys;
+    run.keys.overlay = options.overlay;
     int32_t i = plan.first_part;
     bool jumped = false; // the part is entered by a jump: its entry was made by it
     if (start_by_jump) {

@@ -64,6 +64,7 @@ drain_result hold_while_paused(frame_io& io, bool until_key)
     drain_result ended = drain_result::none;
     a.script_time = a.shown_t;
     while (a.paused && a.pending == authoring_jump::none) {
+        authoring_overlay(a, io.console, a.shown_t, nullptr, -1);
         io.console.update();
         if (virtual_clock)
             a.script_time += frame_seconds;
@@ -122,11 +123,15 @@ part_exit part_run(const part& p, part_state& state, frame_io& io)
         if (io.script)
             script_deliver(*io.script, io.console, t, false);
 
+        const auto drawing = std::chrono::steady_clock::now();
         state.screen.pixels = static_cast<uint32_t*>(io.surface.lock());
         p.draw(state, t);
         gtex_present(state.screen, state.work);
         io.surface.unlock();
         io.surface.copy(io.console);
+        if (io.auth)
+            authoring_overlay(*io.auth, io.console, t, p.name,
+                              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawing).count());
         io.console.update();
         if (io.script)
             script_dump(*io.script, io.console, t);

@@ -133,12 +133,22 @@ public:
     // Used by surface::copy.
     void load(const uint32_t* pixels, int width, int height);
 
+    // Something drawn over the image on the window only (a headless console
+    // never draws it): update() shows a copy of the image the painter has drawn
+    // on; image(), dumps and everything read from the console stay the frame
+    // itself. A null painter removes it.
+    using overlay_painter = void (*)(uint32_t* pixels, int width, int height, void* user);
+    void set_overlay(overlay_painter painter, void* user);
+
 private:
     void check_open() const;
     void pump();
 
     std::unique_ptr<console_backend> backend_;
     std::vector<uint32_t> image_;
+    std::vector<uint32_t> shown_; // the image with the overlay, for the window
+    overlay_painter painter_ = nullptr;
+    void* painter_user_ = nullptr;
     std::deque<ptc::key> keys_;
     int width_ = 0, height_ = 0;
     bool opened_ = false, closed_ = false;

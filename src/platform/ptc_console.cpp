@@ -76,13 +76,25 @@ void console::close()
 void console::update()
 {
     check_open();
-    backend_->present(image_.data(), width_, height_);
+    if (painter_ && !get_console_options().headless) {
+        shown_ = image_;
+        painter_(shown_.data(), width_, height_, painter_user_);
+        backend_->present(shown_.data(), width_, height_);
+    } else {
+        backend_->present(image_.data(), width_, height_);
+    }
     pump();
     // A shown frame is what moves the virtual clock on.
     system_advance_frame();
 }
 
 void console::pump() { backend_->pump(keys_); }
+
+void console::set_overlay(overlay_painter painter, void* user)
+{
+    painter_ = painter;
+    painter_user_ = user;
+}
 
 bool console::key()
 {

@@ -42,15 +42,17 @@ TEST_F(SeekScheduleTest, LaysOutTheTimedPartsAsTheFrameLoopDrawsThem)
 {
     system_set_virtual_fps(10);
     const seek_schedule s = seek_schedule_for(two_part_show, 10);
-    ASSERT_EQ(s.frames.size(), 20u) << "ten frames a part; the parts after the show are not laid out";
+    // Part two begins after the 200 ms pause of the change of music.
+    ASSERT_EQ(s.frames.size(), 18u) << "the parts after the show are not laid out";
     ASSERT_EQ(s.part_first.size(), 2u);
     EXPECT_EQ(s.part_first[1], 10u);
-    EXPECT_FLOAT_EQ(s.frames[10].t, 1.0f) << "the frame that ends part one is part two's first";
+    EXPECT_FLOAT_EQ(s.frames[9].t, 0.9f);
+    EXPECT_FLOAT_EQ(s.frames[10].t, 1.2f);
     EXPECT_EQ(s.frames[10].part, 1);
-    EXPECT_EQ(s.frames[15].ms, 1500u);
+    EXPECT_EQ(s.frames[15].ms, 1700u);
     EXPECT_EQ(seek_frame_at(s, 0.95), 10u);
     EXPECT_EQ(seek_frame_at(s, -3), 0u);
-    EXPECT_EQ(seek_frame_at(s, 99), 19u) << "past the end: the last frame";
+    EXPECT_EQ(seek_frame_at(s, 99), 17u) << "past the end: the last frame";
 }
 
 TEST_F(SeekScheduleTest, MusicIsTheFileOfTheFramesPartFromItsFirstFrame)
@@ -61,7 +63,7 @@ TEST_F(SeekScheduleTest, MusicIsTheFileOfTheFramesPartFromItsFirstFrame)
     EXPECT_STREQ(seek_music_at(s, two_part_show, 7, seconds), FIRST_MUSIC);
     EXPECT_NEAR(seconds, 0.7, 1e-12);
     EXPECT_STREQ(seek_music_at(s, two_part_show, 13, seconds), SECOND_MUSIC);
-    EXPECT_NEAR(seconds, 0.3, 1e-12);
+    EXPECT_NEAR(seconds, 0.3, 1e-12) << "from part two's first frame, as a whole run starts it there";
 }
 
 // --- the music placed by a jump ---------------------------------------------------
