@@ -12,6 +12,7 @@
 #include "frame/time_marks.h"
 #include "log/quiet.h"
 #include "platform/bass.h"
+#include "platform/file_watch.h"
 #include "platform/ptc.h"
 #include "platform/system.h"
 
@@ -46,6 +47,22 @@ void on_shown(const ptc::console& console, float t)
         capture_frame(*watchers.cap, console.image());
     if (watchers.observer)
         watchers.observer(console, t);
+}
+
+// --watch: the data folder's changes, taken at the start of a frame.
+struct live_reload {
+    file_watch watch;
+    const show* shown = nullptr;
+};
+live_reload reloading;
+
+void reload_changed_files()
+{
+    for (const std::string& path : file_watch_poll(reloading.watch)) {
+        std::string line;
+        if (reloading.shown->reload(path, line))
+            std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
+    }
 }
 
 // A loop's pass is over: its hash line, and the next pass hashed afresh.
@@ -169,6 +186,14 @@ int run_show(const demo_options& options, const show& show, frame_script& script
     if (watchers.cap || watchers.until != PART_UNTIL_KEY)
         io.stop = stop_run;
     io.auth = &run.keys;
+    if (options.watch && show.reload) {
+        std::string why;
+        reloading.shown = &show;
+        if (file_watch_open(reloading.watch, data_dir(), why))
+            io.frame_start = reload_changed_files;
+        else
+            std::fprintf(stderr, "%s: %s; the show runs without --watch\n", program_invocation_short_name, why.c_str());
+    }
     run.keys.overlay = options.overlay;
     int32_t i = plan.first_part;
     bool jumped = false; // the part is entered by a jump: its entry was made by it
@@ -237,6 +262,7 @@ int run_show(const demo_options& options, const show& show, frame_script& script
             if (p.quit_closes_clip)
                 close_clip(show);
             sync_write("sync.txt", clock_end);
+            file_watch_close(reloading.watch);
             console.close();
             return 0; // the player's destructor frees the sound library
         }
@@ -244,6 +270,7 @@ int run_show(const demo_options& options, const show& show, frame_script& script
     }
 
     // Shut-down after the last part.
+    file_watch_close(reloading.watch);
     music_free(player);
     close_clip(show);
     console.close();

@@ -66,6 +66,9 @@ const char* const USAGE =
     "  --loop[=N]         start the show again from 0 after its end, every piece of state\n"
     "                     reset (N passes; none: for ever); with --hash, one line per pass\n"
     "  --overlay          show the timing overlay from the start (window only)\n"
+    "  --watch            reload a picture, texture, sprite, alpha or raw file, an ASC mesh or\n"
+    "                     the scene when its file in the data folder changes (one line each;\n"
+    "                     a file that fails to load keeps the old one and says why)\n"
     "  -h, --help         show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
@@ -211,7 +214,7 @@ options_result demo_parse_options(int argc, char** argv, demo_options& o)
 {
     enum { OPT_HELP = 256, OPT_VERSION, OPT_FULLSCREEN, OPT_SCALE, OPT_NO_VSYNC, OPT_MUTE, OPT_HEADLESS,
            OPT_FPS, OPT_KEYS, OPT_DUMP_AT, OPT_DUMP_DIR, OPT_START, OPT_HASH, OPT_CAPTURE,
-           OPT_VERBOSE, OPT_DATA, OPT_FALLBACK_CAPTURE, OPT_LOOP, OPT_OVERLAY };
+           OPT_VERBOSE, OPT_DATA, OPT_FALLBACK_CAPTURE, OPT_LOOP, OPT_OVERLAY, OPT_WATCH };
     static const option long_options[] = {
         {"help", no_argument, nullptr, OPT_HELP},
         {"version", no_argument, nullptr, OPT_VERSION},
@@ -229,6 +232,7 @@ options_result demo_parse_options(int argc, char** argv, demo_options& o)
         {"capture", required_argument, nullptr, OPT_CAPTURE},
         {"loop", optional_argument, nullptr, OPT_LOOP},
         {"overlay", no_argument, nullptr, OPT_OVERLAY},
+        {"watch", no_argument, nullptr, OPT_WATCH},
         {"verbose", no_argument, nullptr, OPT_VERBOSE},
         {"data", required_argument, nullptr, OPT_DATA},
         {"capture-without-display", required_argument, nullptr, OPT_FALLBACK_CAPTURE},
@@ -297,6 +301,7 @@ options_result demo_parse_options(int argc, char** argv, demo_options& o)
             break;
         case OPT_HASH: o.hash = true; break;
         case OPT_OVERLAY: o.overlay = true; break;
+        case OPT_WATCH: o.watch = true; break;
         case OPT_LOOP: {
             o.loop = 0;
             if (optarg) {

@@ -23,6 +23,7 @@ struct demo_options {
     bool hash = false;             // --hash: print the frame hash at the end of the run
     std::string capture;           // --capture FILE: render into this video file (headless)
     int loop = 0;                  // --loop[=N]: the show again from 0 after its end; N passes (-1: for ever, 0: no loop)
+    bool watch = false;            // --watch: reload the show's files when they change
     bool overlay = false;          // --overlay: the timing overlay from the start (F1 toggles it)
     bool verbose = false;          // --verbose: the library's debug prints and log lines too
     std::string data_dir;          // --data DIR: where the data set is; empty: looked up (data_dir.h)

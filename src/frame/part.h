@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 struct part_state {
     gtex screen;     // the console view; its pixels are the surface lock of this frame
@@ -72,4 +73,8 @@ struct show {
     // still depends on (trails, echoes, glows): a jump draws them first without
     // showing them. May be null (no history anywhere).
     int32_t (*history_frames)(int32_t part, double t) = nullptr;
+    // Live reload (--watch): a file under the data folder changed. True when it
+    // is one of the show's, which is then read again (or kept, when the new one
+    // fails to load), with the line to say. May be null.
+    bool (*reload)(const std::string& path, std::string& line) = nullptr;
 };

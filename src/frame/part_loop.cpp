@@ -96,6 +96,8 @@ part_exit part_run(const part& p, part_state& state, frame_io& io)
     for (;;) {
         // The frame is drawn with the time measured after the previous frame.
         const float t = demo_time;
+        if (io.frame_start)
+            io.frame_start();
         if (io.stop && io.stop(t))
             return part_exit::stop;
         if (io.script)

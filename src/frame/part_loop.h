@@ -38,6 +38,8 @@ struct frame_io {
     // the last part (--until, an interrupted capture); may be null.
     bool (*stop)(float t) = nullptr;
     authoring* auth = nullptr; // the authoring keys' state; null: they are ignored
+    // Called at the start of every frame, before anything else (live reload); may be null.
+    void (*frame_start)() = nullptr;
 };
 
 enum class part_exit { next_part, quit, stop, jump };

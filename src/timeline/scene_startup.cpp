@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr const char* SCENE_FILE = "data/3d/xtorins4.3ds";
-constexpr int SCENE_CAMERA = 2;
+constexpr const char* SCENE_FILE = SHOW_SCENE_FILE;
+constexpr int SCENE_CAMERA = SHOW_SCENE_CAMERA;
 
 } // namespace
 

@@ -52,6 +52,10 @@ extern clip_clock demo_clip_clock;
 // start (a missing or bad file).
 bool show_load(show_assets& s, std::string& error);
 
+// The scene of part two and the camera it is seen through.
+constexpr const char* SHOW_SCENE_FILE = "data/3d/xtorins4.3ds";
+constexpr int SHOW_SCENE_CAMERA = 2;
+
 // 3D start-up (render modes, the scene, the renderer), steps of show_load.
 bool show_3d_startup(show_assets& s, std::string& error);
 
@@ -74,6 +78,12 @@ int part_one_distort_calls(double t);   // wobbling logos drawn (each steps the 
 void part_one_set_morph(show_assets& s, double t);
 bool part_two_video(double t);          // the clip's frame clock advances
 bool part_two_scene_step(double t);     // the scene's animation steps on
+
+// Live reload (--watch): when `path` is one of the show's files (a picture,
+// texture, sprite, alpha or raw file, an ASC mesh, the scene), it is read again
+// into its place and true is returned with the line to say: "reloaded PATH", or
+// "PATH: REASON; the old one is kept" when it fails to load.
+bool show_reload(show_assets& s, const std::string& path, std::string& line);
 
 // Part three's beat windows: true when T[i] <= t < T[i + 1], i = 0..5.
 bool in_window(int i, float t);

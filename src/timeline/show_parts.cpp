@@ -55,7 +55,9 @@ const part parts[] = {
     {"part six", PART_UNTIL_KEY, six, part_entry::none, true},
 };
 
-const show the_show = {parts, 6, load, start_clip_clock, close_clip, rewind, show_history_frames};
+bool reload(const std::string& path, std::string& line) { return show_reload(demo_assets, path, line); }
+
+const show the_show = {parts, 6, load, start_clip_clock, close_clip, rewind, show_history_frames, reload};
 
 } // namespace
 

@@ -34,14 +34,19 @@ constexpr int32_t PART_ONE = 0, PART_TWO = 1, PART_FOUR = 3;
 
 } // namespace
 
-void show_rewind_mark_loaded(show_assets& s)
+void show_rewind_mark_objects(show_assets& s)
 {
-    loaded_rand = crt_rand_save();
-    loaded_scene_frame = s.scene ? s.scene->frame : 0.0f;
     object3d* objects[4];
     objects_of(s, objects);
     for (int i = 0; i < 4; ++i)
         loaded_objects[i] = objects[i] ? std::make_unique<object3d>(*objects[i]) : nullptr;
+}
+
+void show_rewind_mark_loaded(show_assets& s)
+{
+    loaded_rand = crt_rand_save();
+    loaded_scene_frame = s.scene ? s.scene->frame : 0.0f;
+    show_rewind_mark_objects(s);
     loaded_phase_a = wave_phase_a;
     loaded_phase_b = wave_phase_b;
 }

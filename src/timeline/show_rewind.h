@@ -21,6 +21,8 @@ constexpr int32_t SHOW_EIGHTH_TRAIL_FRAMES = 48;
 
 // Notes the state the show starts from, once loading is done.
 void show_rewind_mark_loaded(show_assets& s);
+// The objects as they are now become the ones a jump starts from (a reload).
+void show_rewind_mark_objects(show_assets& s);
 // show::rewind for the demo's show.
 void show_rewind(show_assets& s, clip_clock& clock, const run_frame* frames, size_t count, uint32_t tick_offset);
 // show::history_frames for the demo's show.
