@@ -1,6 +1,6 @@
 // Start-up loading: every table, layer, picture, texture, object and the point
 // cloud exist before the first frame, made in this fixed order (the generator's
-// rand() sequence and the images' contents depend on it).
+// crand() sequence and the images' contents depend on it).
 #include "classic/asc_loader.h"
 #include "classic/object3d.h"
 #include "classic/object_transform.h"
@@ -10,6 +10,7 @@
 #include "loaders/image_result.h"
 #include "loaders/png.h"
 #include "loaders/raw.h"
+#include "math/crand.h"
 #include "timeline/show.h"
 
 #include <cstdlib>
@@ -50,13 +51,13 @@ bool raw_image(gtex& out, int width, int height, const char* path, std::string& 
     return true;
 }
 
-// 250 random points in -127..128 from rand()'s default sequence, x, y, z in turn.
+// 250 random points in -127..128 from crand()'s default sequence, x, y, z in turn.
 void point_cloud(object3d& o)
 {
     for (int i = 0; i < POINT_COUNT; ++i) {
-        o.vertices[i].x = static_cast<float>(std::rand() % 256 - 127);
-        o.vertices[i].y = static_cast<float>(std::rand() % 256 - 127);
-        o.vertices[i].z = static_cast<float>(std::rand() % 256 - 127);
+        o.vertices[i].x = static_cast<float>(crand() % 256 - 127);
+        o.vertices[i].y = static_cast<float>(crand() % 256 - 127);
+        o.vertices[i].z = static_cast<float>(crand() % 256 - 127);
         o.work_vertices[i] = o.vertices[i];
     }
     o.vertex_count = POINT_COUNT;
