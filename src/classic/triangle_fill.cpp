@@ -80,7 +80,7 @@ template <bool Textured>
         const uint32_t u = static_cast<uint32_t>(l.u) + du * static_cast<uint32_t>(xs - xl);
         const uint32_t v = static_cast<uint32_t>(l.v) + dv * static_cast<uint32_t>(xs - xl);
         const int n = static_cast<int>(xe - xs);
-        if (n >= TEXTURE_SPAN_VECTOR_MIN) {
+        if (texture_span_is_vector || n >= TEXTURE_SPAN_VECTOR_MIN) {
             texture_span(row + xs, n, texture, u, v, du, dv);
         } else {
             // Short spans stay in line: a call and a vector set-up cost more than they save.
