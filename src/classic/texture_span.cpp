@@ -15,36 +15,30 @@ void texture_span_scalar(uint32_t* out, int n, const uint32_t* texture, uint32_t
 namespace {
 
 // Lane k holds u + k * du (mod 2^32), exactly the value the scalar loop reaches.
-// The last 1..7 pixels take one masked gather and a masked store: lanes past
-// the span neither read nor write.
 __attribute__((target("avx2"))) void texture_span_avx2(uint32_t* out, int n, const uint32_t* texture, uint32_t u,
                                                        uint32_t v, uint32_t du, uint32_t dv)
 {
-    if (n <= 0)
-        return;
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i vdu = _mm256_set1_epi32(static_cast<int>(du));
-    const __m256i vdv = _mm256_set1_epi32(static_cast<int>(dv));
-    __m256i vu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)), _mm256_mullo_epi32(lane, vdu));
-    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)), _mm256_mullo_epi32(lane, vdv));
-    const __m256i step_u = _mm256_slli_epi32(vdu, 3), step_v = _mm256_slli_epi32(vdv, 3);
-    const __m256i row_mask = _mm256_set1_epi32(0xFF00), col_mask = _mm256_set1_epi32(0xFF);
-    const int* base = reinterpret_cast<const int*>(texture);
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i index = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(vv, 8), row_mask),
-                                              _mm256_and_si256(_mm256_srli_epi32(vu, 16), col_mask));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_i32gather_epi32(base, index, 4));
-        vu = _mm256_add_epi32(vu, step_u);
-        vv = _mm256_add_epi32(vv, step_v);
+    if (n >= 8) {
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i vdu = _mm256_set1_epi32(static_cast<int>(du));
+        const __m256i vdv = _mm256_set1_epi32(static_cast<int>(dv));
+        __m256i vu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)), _mm256_mullo_epi32(lane, vdu));
+        __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)), _mm256_mullo_epi32(lane, vdv));
+        const __m256i step_u = _mm256_slli_epi32(vdu, 3), step_v = _mm256_slli_epi32(vdv, 3);
+        const __m256i row_mask = _mm256_set1_epi32(0xFF00), col_mask = _mm256_set1_epi32(0xFF);
+        for (; i + 8 <= n; i += 8) {
+            const __m256i index = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(vv, 8), row_mask),
+                                                  _mm256_and_si256(_mm256_srli_epi32(vu, 16), col_mask));
+            const __m256i texel = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texture), index, 4);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), texel);
+            vu = _mm256_add_epi32(vu, step_u);
+            vv = _mm256_add_epi32(vv, step_v);
+        }
+        u += du * static_cast<uint32_t>(i);
+        v += dv * static_cast<uint32_t>(i);
     }
-    if (i < n) {
-        const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
-        const __m256i index = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(vv, 8), row_mask),
-                                              _mm256_and_si256(_mm256_srli_epi32(vu, 16), col_mask));
-        const __m256i texel = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, index, keep, 4);
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), keep, texel);
-    }
+    texture_span_scalar(out + i, n - i, texture, u, v, du, dv);
 }
 
 } // namespace
@@ -58,5 +52,3 @@ const texture_span_fn texture_span = [] {
     texture_span_fn f = texture_span_avx2_if_available();
     return f != nullptr ? f : texture_span_scalar;
 }();
-
-const bool texture_span_is_vector = texture_span_avx2_if_available() != nullptr;

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-// Without a vector form, spans shorter than this are drawn in line by the filler.
+// Spans shorter than this are drawn in line by the filler.
 constexpr int TEXTURE_SPAN_VECTOR_MIN = 16;
 
 using texture_span_fn = void (*)(uint32_t* out, int n, const uint32_t* texture, uint32_t u, uint32_t v,
@@ -15,7 +15,5 @@ void texture_span_scalar(uint32_t* out, int n, const uint32_t* texture, uint32_t
                          uint32_t dv);
 // The fastest form this processor runs.
 extern const texture_span_fn texture_span;
-// True when texture_span is a vector form, which takes spans of any length.
-extern const bool texture_span_is_vector;
 // The AVX2 form when the processor has it, else null (for tests).
 texture_span_fn texture_span_avx2_if_available();
