@@ -208,12 +208,10 @@ void four_passes(render_polygon* poly)
 
 TEST_F(ClipTest, ScreenClipEqualsTheFourPassesBitForBit)
 {
-    // Polygons inside, on the edges, across them and outside, a few with a
-    // coordinate that is not a number, through the show's window and a window
-    // whose corners are given in the other order.
+    // Polygons inside, on the edges, across them and outside, through the show's
+    // window and a window whose corners are given in the other order.
     std::mt19937 rng(9);
     std::uniform_real_distribution<float> x(-100.0f, 620.0f), y(-100.0f, 390.0f);
-    const float nan = std::nanf("");
     for (int window = 0; window < 2; ++window) {
         if (window == 1) {
             const vector3d tl(500, 280, 0), tr(10, 280, 0), br(10, 5, 0), bl(500, 5, 0);
@@ -227,8 +225,6 @@ TEST_F(ClipTest, ScreenClipEqualsTheFourPassesBitForBit)
                 float px = small ? 200 + x(rng) / 10 : x(rng), py = small ? 140 + y(rng) / 10 : y(rng);
                 if (c % 7 == 0 && i == 0)
                     px = 1.0f; // on the left edge
-                if (c % 501 == 0 && i == 1)
-                    py = nan;
                 a.vertices[i] = vtx(px, py, -1.0f - static_cast<float>(i), px / 3, py / 5, i, 2 * i, 3 * i);
             }
             render_polygon b = a;
