@@ -46,7 +46,21 @@ void crand_fill(crand_state& s, uint32_t* out, int32_t n)
     int32_t done = 0;
     while (done < n) {
         const int m = n - done < BLOCK ? static_cast<int>(n - done) : BLOCK;
-        for (int k = CRAND_WORDS; k < CRAND_WORDS + m; ++k)
+        static_assert(CRAND_LAG == 3, "the chains below are the short lag");
+        // Three chains side by side, each holding the entry three back in a
+        // register: no load of an entry just stored (which would stall).
+        uint32_t r0 = buf[CRAND_WORDS - 3], r1 = buf[CRAND_WORDS - 2], r2 = buf[CRAND_WORDS - 1];
+        const int end = CRAND_WORDS + m;
+        int k = CRAND_WORDS;
+        for (; k + 3 <= end; k += 3) {
+            r0 += buf[k - CRAND_WORDS];
+            r1 += buf[k + 1 - CRAND_WORDS];
+            r2 += buf[k + 2 - CRAND_WORDS];
+            buf[k] = r0;
+            buf[k + 1] = r1;
+            buf[k + 2] = r2;
+        }
+        for (; k < end; ++k)
             buf[k] = buf[k - CRAND_WORDS] + buf[k - CRAND_LAG];
         for (int k = 0; k < m; ++k)
             out[done + k] = buf[CRAND_WORDS + k] >> 1;
