@@ -108,7 +108,7 @@ public:
     void open(const char* title, int width, int height, const format& f, int pages = 0);
     // Closes the window; every later operation raises (error_kind::closed).
     void close();
-    // Shows the console's image (what the last surface copy put there).
+    // Shows the console's image (the surface last copied to it, read in place).
     void update();
     // True when a key is pending; pumps the window's events first.
     bool key();
@@ -125,20 +125,30 @@ public:
     int width() const;
     // Height in pixels as opened.
     int height() const;
-    // The console's image, width * height pixels.
+    // The console's image, width * height pixels: the pixels of the surface last
+    // copied to it (in place, so drawing into that surface changes them), or its
+    // own copy of them once that surface is gone.
     const uint32_t* image() const;
     // Writes the console's image as an RGB PNG file.
     void write_png(const char* path) const;
 
-    // Used by surface::copy.
+    // Copies width x height pixels into the console's own image.
     void load(const uint32_t* pixels, int width, int height);
 
 private:
+    friend class surface;
     void check_open() const;
+    // Open, and the given size is the console's.
+    void check_fits(int width, int height) const;
     void pump();
+    // Shows s in place from now on (surface::copy).
+    void show(const surface& s);
+    // Stops showing a surface: its pixels become the console's own image.
+    void detach();
 
     std::unique_ptr<console_backend> backend_;
     std::vector<uint32_t> image_;
+    const surface* shown_ = nullptr; // the surface shown in place, if any
     std::deque<ptc::key> keys_;
     int width_ = 0, height_ = 0;
     bool opened_ = false, closed_ = false;
@@ -148,10 +158,16 @@ class surface {
 public:
     // A black width x height surface; a format of other than 32 bits or a size outside 1..8192 raises.
     surface(int width, int height, const format& f);
+    ~surface();
+    surface(const surface&) = delete;
+    surface& operator=(const surface&) = delete;
     // The pixels, rows of width pixels one directly behind the other.
     void* lock();
     // Ends the lock (raises when not locked); copy needs an unlocked surface.
     void unlock();
+    // Makes the console show this surface. The console reads the pixels in place
+    // (the frame is not copied), and keeps a copy of its own when the surface
+    // goes first or another console is given it.
     void copy(console& target) const;
     // Width in pixels.
     int width() const { return width_; }
@@ -159,9 +175,11 @@ public:
     int height() const { return height_; }
 
 private:
+    friend class console;
     std::vector<uint32_t> pixels_;
     int width_, height_;
     bool locked_ = false;
+    mutable console* shown_on_ = nullptr; // the console showing these pixels in place
 };
 
 // Writes 0x00RRGGBB pixels as an RGB PNG; on failure raises with the file and reason.

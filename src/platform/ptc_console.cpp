@@ -33,8 +33,31 @@ console::console() = default;
 
 console::~console()
 {
+    if (shown_ != nullptr)
+        shown_->shown_on_ = nullptr;
     if (opened_ && !closed_ && backend_)
         backend_->close();
+}
+
+void console::show(const surface& s)
+{
+    if (shown_ == &s)
+        return;
+    if (shown_ != nullptr)
+        shown_->shown_on_ = nullptr;
+    if (s.shown_on_ != nullptr)
+        s.shown_on_->detach();
+    shown_ = &s;
+    s.shown_on_ = this;
+}
+
+void console::detach()
+{
+    if (shown_ == nullptr)
+        return;
+    std::memcpy(image_.data(), shown_->pixels_.data(), image_.size() * sizeof(uint32_t));
+    shown_->shown_on_ = nullptr;
+    shown_ = nullptr;
 }
 
 void console::check_open() const
@@ -76,7 +99,7 @@ void console::close()
 void console::update()
 {
     check_open();
-    backend_->present(image_.data(), width_, height_);
+    backend_->present(image(), width_, height_);
     pump();
     // A shown frame is what moves the virtual clock on.
     system_advance_frame();
@@ -129,20 +152,29 @@ bool console::peek(ptc::key& k)
 
 int console::width() const { return width_; }
 int console::height() const { return height_; }
-const uint32_t* console::image() const { return image_.data(); }
+const uint32_t* console::image() const { return shown_ != nullptr ? shown_->pixels_.data() : image_.data(); }
 
 void console::write_png(const char* path) const
 {
     check_open();
-    ptc::write_png(path, image_.data(), width_, height_);
+    ptc::write_png(path, image(), width_, height_);
 }
 
-void console::load(const uint32_t* pixels, int width, int height)
+void console::check_fits(int width, int height) const
 {
     check_open();
     if (width != width_ || height != height_)
         raise(error_kind::failure, "surface of " + std::to_string(width) + " x " + std::to_string(height) +
                                        " does not match the console");
+}
+
+void console::load(const uint32_t* pixels, int width, int height)
+{
+    check_fits(width, height);
+    if (shown_ != nullptr) {
+        shown_->shown_on_ = nullptr;
+        shown_ = nullptr;
+    }
     std::memcpy(image_.data(), pixels, image_.size() * sizeof(uint32_t));
 }
 
@@ -156,6 +188,12 @@ surface::surface(int width, int height, const format& f) : width_(width), height
         raise(error_kind::failure, "bad surface size " + std::to_string(width) + " x " + std::to_string(height));
     // A new surface is black.
     pixels_.assign(static_cast<size_t>(width) * height, 0);
+}
+
+surface::~surface()
+{
+    if (shown_on_ != nullptr)
+        shown_on_->detach();
 }
 
 void* surface::lock()
@@ -177,7 +215,8 @@ void surface::copy(console& target) const
 {
     if (locked_)
         raise(error_kind::failure, "copy of a locked surface");
-    target.load(pixels_.data(), width_, height_);
+    target.check_fits(width_, height_);
+    target.show(*this);
 }
 
 } // namespace ptc

@@ -1,6 +1,6 @@
 // Start-up loading: every table, layer, picture, texture, object and the point
 // cloud exist before the first frame, made in this fixed order (the generator's
-// rand() sequence and the images' contents depend on it).
+// crand() sequence and the images' contents depend on it).
 #include "classic/asc_loader.h"
 #include "frame/data_dir.h"
 #include "classic/object3d.h"
@@ -12,6 +12,7 @@
 #include "loaders/png.h"
 #include "loaders/raw.h"
 #include "platform/system.h"
+#include "math/crand.h"
 #include "timeline/show.h"
 
 #include <cstdlib>
@@ -64,13 +65,13 @@ bool alpha_image(gtex& out, const char* name, std::string& error)
     return true;
 }
 
-// 250 random points in -127..128 from rand()'s default sequence, x, y, z in turn.
+// 250 random points in -127..128 from crand()'s default sequence, x, y, z in turn.
 void point_cloud(object3d& o)
 {
     for (int i = 0; i < POINT_COUNT; ++i) {
-        o.vertices[i].x = static_cast<float>(std::rand() % 256 - 127);
-        o.vertices[i].y = static_cast<float>(std::rand() % 256 - 127);
-        o.vertices[i].z = static_cast<float>(std::rand() % 256 - 127);
+        o.vertices[i].x = static_cast<float>(crand() % 256 - 127);
+        o.vertices[i].y = static_cast<float>(crand() % 256 - 127);
+        o.vertices[i].z = static_cast<float>(crand() % 256 - 127);
         o.work_vertices[i] = o.vertices[i];
     }
     o.vertex_count = POINT_COUNT;
