@@ -10,6 +10,7 @@
 #include "loaders/image_result.h"
 #include "loaders/png.h"
 #include "loaders/raw.h"
+#include "scene/vescene.h"
 #include "timeline/show.h"
 
 #include <cstdlib>
@@ -129,9 +130,12 @@ bool show_load(show_assets& s, std::string& error)
         if (!picture(*p.image, p.path, error))
             return false;
     gtex greets_alpha = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
-    if (!gtex_try_load_alpha8(greets_alpha, "data/part1/greets-1-256.tga"))
+    const bool greets_loaded = gtex_try_load_alpha8(greets_alpha, "data/part1/greets-1-256.tga");
+    if (greets_loaded)
+        gtex_copy_alpha(s.pic_greets, greets_alpha);
+    gtex_release(greets_alpha);
+    if (!greets_loaded)
         return image_fail(error, "data/part1/greets-1-256.tga");
-    gtex_copy_alpha(s.pic_greets, greets_alpha);
 
     if (!raw_image(s.spr_light, 32, 32, "data/gfx/sprites/light.tga", error))
         return false;
@@ -155,4 +159,20 @@ bool show_load(show_assets& s, std::string& error)
         return false;
     gtex_copy(s.tex_morph, s.tex_texture);
     return true;
+}
+
+void show_unload(show_assets& s)
+{
+    for (gtex* image : {&s.screen, &s.work, &s.glow, &s.glow_trail, &s.logo_layer, &s.logo_trail, &s.fade_layer,
+                        &s.white, &s.grey, &s.pic_logo, &s.pic_presents, &s.pic_pelit, &s.pic_greets, &s.pic_cred,
+                        &s.pic_hum, &s.pic_parental, &s.pic_cubev, &s.pic_violence, &s.pic_corvetide,
+                        &s.pic_accident, &s.spr_light, &s.tex_texture, &s.tex_intro1c, &s.tex_cubetex2,
+                        &s.tex_morph, &s.clip_image})
+        gtex_release(*image);
+    for (object3d* object : {s.obj_inside, s.obj_meteor, s.obj_cube, s.obj_points})
+        delete object;
+    delete[] s.plasma_a;
+    delete[] s.plasma_b;
+    delete s.scene;
+    s = show_assets{};
 }
