@@ -43,8 +43,15 @@ void expect_same_scene(const vescene& a, const vescene& b)
         ASSERT_EQ(m->vertex_count, n->vertex_count) << m->name;
         ASSERT_EQ(m->face_count, n->face_count) << m->name;
         const size_t vc = static_cast<size_t>(m->vertex_count);
-        EXPECT_EQ(std::memcmp(m->vertices, n->vertices, vc * sizeof(vector3d)), 0) << m->name;
-        EXPECT_EQ(std::memcmp(m->uv, n->uv, vc * 2 * sizeof(float)), 0) << m->name;
+        // A mesh without vertices or texture coordinates may have no array at
+        // all, and memcmp wants real pointers even for 0 bytes.
+        auto same_bytes = [vc](const void* x, const void* y, size_t each) {
+            if (x == nullptr || y == nullptr || vc == 0)
+                return x == y || vc == 0;
+            return std::memcmp(x, y, vc * each) == 0;
+        };
+        EXPECT_TRUE(same_bytes(m->vertices, n->vertices, sizeof(vector3d))) << m->name;
+        EXPECT_TRUE(same_bytes(m->uv, n->uv, 2 * sizeof(float))) << m->name;
         for (int i = 0; i < m->face_count; ++i) {
             EXPECT_EQ(m->faces[i].a, n->faces[i].a);
             EXPECT_EQ(m->faces[i].b, n->faces[i].b);
