@@ -191,7 +191,7 @@ int main()
         }
     }
     const show timed = {parts.data(), original.part_count, original.load, original.start_clip_clock,
-                        original.clip_close};
+                        original.clip_close, original.unload};
     timed_show_of = &original;
 
     demo_options options;

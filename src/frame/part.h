@@ -53,4 +53,7 @@ struct show {
     void (*start_clip_clock)(double start_seconds);
     // Closes the video clip. May be null.
     void (*clip_close)();
+    // Frees what load made, when the run ends (also after a failed load or a
+    // run that ends through the console's error handler). May be null.
+    void (*unload)(part_state& state) = nullptr;
 };

@@ -52,6 +52,10 @@ extern clip_clock demo_clip_clock;
 // start (a missing or bad file).
 bool show_load(show_assets& s, std::string& error);
 
+// Frees everything show_load made (also after a load that failed half way)
+// and zeroes the record.
+void show_unload(show_assets& s);
+
 // 3D start-up (render modes, the scene, the renderer), steps of show_load.
 bool show_3d_startup(show_assets& s, std::string& error);
 

@@ -32,6 +32,8 @@ void start_clip_clock(double start_seconds)
 
 void close_clip() { clip_close(); }
 
+void unload(part_state&) { show_unload(demo_assets); }
+
 void one(part_state&, float t) { part_one_frame(demo_assets, t); }
 void two(part_state&, float t) { part_two_frame(demo_assets, demo_clip_clock, t); }
 void three(part_state&, float t) { part_three_frame(demo_assets, t); }
@@ -48,7 +50,7 @@ const part parts[] = {
     {"part six", PART_UNTIL_KEY, six, part_entry::none, true},
 };
 
-const show the_show = {parts, 6, load, start_clip_clock, close_clip};
+const show the_show = {parts, 6, load, start_clip_clock, close_clip, unload};
 
 } // namespace
 

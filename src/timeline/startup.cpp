@@ -13,6 +13,7 @@
 #include "loaders/raw.h"
 #include "platform/system.h"
 #include "math/crand.h"
+#include "scene/vescene.h"
 #include "timeline/show.h"
 
 #include <cstdlib>
@@ -148,9 +149,12 @@ bool show_load(show_assets& s, std::string& error)
         if (!picture(*p.image, p.path, error))
             return false;
     gtex greets_alpha = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
-    if (!alpha_image(greets_alpha, "data/part1/greets-1-256.tga", error))
+    const bool greets_loaded = alpha_image(greets_alpha, "data/part1/greets-1-256.tga", error);
+    if (greets_loaded)
+        gtex_copy_alpha(s.pic_greets, greets_alpha);
+    gtex_release(greets_alpha);
+    if (!greets_loaded)
         return false;
-    gtex_copy_alpha(s.pic_greets, greets_alpha);
 
     if (!raw_image(s.spr_light, 32, 32, "data/gfx/sprites/light.tga", error))
         return false;
@@ -174,4 +178,20 @@ bool show_load(show_assets& s, std::string& error)
         return false;
     gtex_copy(s.tex_morph, s.tex_texture);
     return true;
+}
+
+void show_unload(show_assets& s)
+{
+    for (gtex* image : {&s.screen, &s.work, &s.glow, &s.glow_trail, &s.logo_layer, &s.logo_trail, &s.fade_layer,
+                        &s.white, &s.grey, &s.pic_logo, &s.pic_presents, &s.pic_pelit, &s.pic_greets, &s.pic_cred,
+                        &s.pic_hum, &s.pic_parental, &s.pic_cubev, &s.pic_violence, &s.pic_corvetide,
+                        &s.pic_accident, &s.spr_light, &s.tex_texture, &s.tex_intro1c, &s.tex_cubetex2,
+                        &s.tex_morph, &s.clip_image})
+        gtex_release(*image);
+    for (object3d* object : {s.obj_inside, s.obj_meteor, s.obj_cube, s.obj_points})
+        delete object;
+    delete[] s.plasma_a;
+    delete[] s.plasma_b;
+    delete s.scene;
+    s = show_assets{};
 }
