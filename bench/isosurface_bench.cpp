@@ -7,6 +7,7 @@
 
 #include "bench_support.h"
 #include "effects/isosurface.h"
+#include "math/crand.h"
 #include "render/clip.h"
 #include "render/context.h"
 #include "render/modes.h"
@@ -34,7 +35,7 @@ struct bench_blobs {
         iso = new isosurface(BALLS, THRESHOLD);
         std::fflush(stdout);
         iso->set_gridsize(GRID);
-        std::srand(1); // the same wandering every run
+        crand_seed(1); // the same wandering every run
         for (int b = 0; b < BALLS; ++b)
             iso->sphere_init(&iso->spheres[b]);
         for (int f = 0; f < 200; ++f) // spread out from the centre first

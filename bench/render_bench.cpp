@@ -3,8 +3,16 @@
 // other rasterizers are taken): 2 000 random triangles of about 200 pixels,
 // 20 large triangles covering the screen about ten times, and a mesh of about
 // 10 000 triangles of about 30 pixels. Reported: triangles and Mpixels per
-// second, and the time of one iteration as a ratio to memset of a frame.
+// second, and the time of one iteration as a ratio to memset of a frame; the
+// classic objects' flat and textured fillers run the same workloads.
+//
+// Set-up cost per triangle, per filler family (the *_setup cases): the time of
+// a triangle of the small workloads beyond what its pixels cost at the rate of
+// the large one, t_small / n - (pixels_small / n) * (t_large / pixels_large),
+// in nanoseconds and as a ratio to memcpy of one frame per 1 000 triangles.
 #include "bench_support.h"
+#include "classic/primitives.h"
+#include "image/gtex.h"
 #include "render/context.h"
 #include "render/fill_flat.h"
 #include "render/fill_ptex.h"
@@ -138,6 +146,7 @@ struct bench_state {
     bench_state() : frame(W * H), texture(256 * 256), loads{random_small(), large(), mesh()}
     {
         render_init(W, H);
+        gtex_init_tables(); // the classic fillers' row table
         // VELMAR_FILL_LANES=1, 4 or 8 picks the span width of the opaque flat
         // and Gouraud modes (default: the widest this processor runs).
         if (const char* lanes = std::getenv("VELMAR_FILL_LANES")) {
@@ -157,7 +166,7 @@ bench_state& st()
 
 inline int I(float f) { return static_cast<int>(f); }
 
-enum filler { FLAT_Z, GOURAUD_Z, TEX_Z, PTEX };
+enum filler { FLAT_Z, GOURAUD_Z, TEX_Z, PTEX, CLASSIC_FLAT, CLASSIC_TEX };
 
 template <filler K>
 void draw_all(uint32_t* px, const std::vector<tri>& tris, const uint32_t* tex)
@@ -173,9 +182,24 @@ void draw_all(uint32_t* px, const std::vector<tri>& tris, const uint32_t* tex)
         else if constexpr (K == TEX_Z)
             tri_tex_z(px, I(a.x), I(a.y), I(a.z), I(a.u), I(a.v), I(b.x), I(b.y), I(b.z), I(b.u), I(b.v), I(c.x),
                       I(c.y), I(c.z), I(c.u), I(c.v), tex, 256, 256);
-        else
+        else if constexpr (K == PTEX)
             tri_ptex(px, a.x, a.y, a.z, a.u, a.v, b.x, b.y, b.z, b.u, b.v, c.x, c.y, c.z, c.u, c.v, tex, 256, 256);
+        else if constexpr (K == CLASSIC_FLAT)
+            fill_flat_triangle(px, I(a.x), I(a.y), I(b.x), I(b.y), I(c.x), I(c.y),
+                               static_cast<uint32_t>(a.r << 16 | a.g << 8 | a.b));
+        else
+            fill_textured_triangle(px, tex, I(a.x), I(a.y), I(b.x), I(b.y), I(c.x), I(c.y), I(a.u), I(a.v), I(b.u),
+                                   I(b.v), I(c.u), I(c.v));
     }
+}
+
+template <filler K>
+void draw_workload(bench_state& b, const workload& w)
+{
+    std::memset(b.frame.data(), 0, b.frame.size() * 4);
+    zbuffer_clear();
+    draw_all<K>(b.frame.data(), w.tris, b.texture.data());
+    benchmark::DoNotOptimize(b.frame.data());
 }
 
 template <filler K>
@@ -184,15 +208,32 @@ void BM_fill(benchmark::State& s)
     bench_state& b = st();
     const workload& w = b.loads[s.range(0)];
     s.SetLabel(w.name);
-    bench::run_ratio(s, bench::frame_memset_ns(), "x_memset", [&] {
-        std::memset(b.frame.data(), 0, b.frame.size() * 4);
-        zbuffer_clear();
-        draw_all<K>(b.frame.data(), w.tris, b.texture.data());
-        benchmark::DoNotOptimize(b.frame.data());
-    });
+    bench::run_ratio(s, bench::frame_memset_ns(), "x_memset", [&] { draw_workload<K>(b, w); });
     double seconds = s.counters["us"] * 1e-6;
     s.counters["Mtris_s"] = static_cast<double>(w.tris.size()) / seconds * 1e-6;
     s.counters["Mpix_s"] = w.pixels / seconds * 1e-6;
+}
+
+// Set-up cost per triangle of workload range(0) (0 or 2), against the pixel
+// rate of the large workload; the empty draw (clears only) is taken off both.
+template <filler K>
+void BM_setup(benchmark::State& s)
+{
+    bench_state& b = st();
+    const workload& w = b.loads[s.range(0)];
+    const workload& big = b.loads[1];
+    const workload none{"none", {}, 0};
+    s.SetLabel(w.name);
+    double per = 0;
+    for (auto _ : s) {
+        const double empty = bench::median_ns([&] { draw_workload<K>(b, none); }, 15, 8);
+        const double t_small = bench::median_ns([&] { draw_workload<K>(b, w); }, 15, 4) - empty;
+        const double t_big = bench::median_ns([&] { draw_workload<K>(b, big); }, 15, 4) - empty;
+        const double n = static_cast<double>(w.tris.size());
+        per = t_small / n - (w.pixels / n) * (t_big / big.pixels);
+    }
+    s.counters["setup_ns"] = per;
+    s.counters["setup_1000_x_memcpy"] = per * 1000 / bench::frame_memcpy_ns();
 }
 
 void BM_memset_frame(benchmark::State& s)
@@ -208,5 +249,13 @@ BENCHMARK(BM_fill<FLAT_Z>)->Name("tri_flat_z")->DenseRange(0, 2);
 BENCHMARK(BM_fill<GOURAUD_Z>)->Name("tri_gouraud_z")->DenseRange(0, 2);
 BENCHMARK(BM_fill<TEX_Z>)->Name("tri_tex_z")->DenseRange(0, 2);
 BENCHMARK(BM_fill<PTEX>)->Name("tri_ptex")->DenseRange(0, 2);
+BENCHMARK(BM_fill<CLASSIC_FLAT>)->Name("classic_flat")->DenseRange(0, 2);
+BENCHMARK(BM_fill<CLASSIC_TEX>)->Name("classic_textured")->DenseRange(0, 2);
+BENCHMARK(BM_setup<FLAT_Z>)->Name("tri_flat_z_setup")->Arg(0)->Arg(2)->Iterations(1);
+BENCHMARK(BM_setup<GOURAUD_Z>)->Name("tri_gouraud_z_setup")->Arg(0)->Arg(2)->Iterations(1);
+BENCHMARK(BM_setup<TEX_Z>)->Name("tri_tex_z_setup")->Arg(0)->Arg(2)->Iterations(1);
+BENCHMARK(BM_setup<PTEX>)->Name("tri_ptex_setup")->Arg(0)->Arg(2)->Iterations(1);
+BENCHMARK(BM_setup<CLASSIC_FLAT>)->Name("classic_flat_setup")->Arg(0)->Arg(2)->Iterations(1);
+BENCHMARK(BM_setup<CLASSIC_TEX>)->Name("classic_textured_setup")->Arg(0)->Arg(2)->Iterations(1);
 
 BENCHMARK_MAIN();

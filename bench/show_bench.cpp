@@ -6,14 +6,25 @@
 // Each frame is timed from the start of the part's draw to the moment the frame
 // is on the console (draw, gtex_present, surface copy, console update), through
 // a copy of the show whose frame functions are timing wrappers; the demo's own
-// path carries no timing. Reported per part: median and 99th percentile in
-// microseconds and the median as a ratio to memcpy of one 512 x 288 frame,
-// measured in this process; and the frame rate of the whole run.
+// path carries no timing. Reported per part: median, 99th percentile and mean
+// in microseconds and as ratios to memcpy of one 512 x 288 frame measured in
+// this process, and the part's pass floor; then the frame rate of the whole run
+// and the mean frame of the show (parts one and two) as a ratio to memcpy.
+//
+// The pass floor of a part: per frame, the sum over the whole-image operations
+// its frames call of the images read and written, halved, in frames, so that a
+// memcpy of a frame counts 1 (read one, write one). The calls are counted as
+// they are made: the linker sends every call of the library's whole-image
+// operations through the TRAFFIC wrappers below (-Wl,--wrap, in
+// bench/CMakeLists.txt, which takes the symbol names from this file), which
+// add the operation's traffic to the part being drawn.
 //
 // A plain main(): one fixed run, not a repeated Google Benchmark case.
 #include "bench_support.h"
 #include "frame/demo_entry.h"
 #include "frame/placeholder_show.h"
+#include "image/gtex.h"
+#include "render/context.h"
 #include "timeline/show_parts.h"
 
 #include <algorithm>
@@ -39,11 +50,63 @@ clock_type::time_point frame_begin;    // when its draw began
 clock_type::time_point first_begin;    // the first frame's draw
 bool any_frame = false;
 std::array<std::vector<double>, MAX_PARTS> frame_ns; // per part, one entry per frame
+std::array<double, MAX_PARTS> traffic{};              // per part, frames read and written
+bool in_frame = false;                                 // between a frame's draw and its showing
+
+// Adds an operation on `pixels` pixels that reads `reads` and writes `writes` images.
+void count(int64_t pixels, int reads, int writes)
+{
+    if (in_frame && pixels > 0)
+        traffic[static_cast<size_t>(current_part)] +=
+            static_cast<double>(pixels) * (reads + writes) / static_cast<double>(bench::FRAME_PIXELS);
+}
+
+} // namespace
+
+// The whole-image operations: symbol, result, parameters, arguments, pixels,
+// images read, images written (per pixel of the size given).
+#define TRAFFIC(sym, ret, params, args, pixels, reads, writes)                                                        \
+    extern "C" ret __real_##sym params;                                                                               \
+    extern "C" ret __wrap_##sym params                                                                                \
+    {                                                                                                                  \
+        count(pixels, reads, writes);                                                                                  \
+        return __real_##sym args;                                                                                      \
+    }
+TRAFFIC(_Z9gtex_fill4gtexj, void, (gtex d, uint32_t c), (d, c), d.count, 0, 1)
+TRAFFIC(_Z9gtex_copy4gtexS_, void, (gtex d, gtex s), (d, s), d.count, 1, 1)
+TRAFFIC(_Z15gtex_copy_keyed4gtexS_, void, (gtex d, gtex s), (d, s), d.count, 2, 1)
+TRAFFIC(_Z15gtex_copy_alpha4gtexS_, void, (gtex d, gtex s), (d, s), d.count, 2, 1)
+TRAFFIC(_Z14gtex_copy_from4gtexPKji, void, (gtex d, const uint32_t* s, int n), (d, s, n), n, 1, 1)
+TRAFFIC(_Z18gtex_flip_vertical4gtex, void, (gtex d), (d), d.count, 2, 2)
+TRAFFIC(_Z12gtex_present4gtexS_, void, (gtex d, gtex s), (d, s), s.count, 1, 1)
+TRAFFIC(_Z14gtex_crossfade4gtexS_i, void, (gtex d, gtex s, int l), (d, s, l), d.count, 2, 1)
+TRAFFIC(_Z8gtex_add4gtexS_, void, (gtex d, gtex s), (d, s), d.count, 2, 1)
+TRAFFIC(_Z15gtex_add_masked4gtexS_, void, (gtex d, gtex s), (d, s), d.count, 2, 1)
+TRAFFIC(_Z15gtex_alpha_over4gtexS_, void, (gtex d, gtex s), (d, s), d.count, 2, 1)
+TRAFFIC(_Z13gtex_multiply4gtexS_, void, (gtex d, gtex s), (d, s), d.count, 2, 1)
+TRAFFIC(_Z21gtex_level_difference4gtexS_i, void, (gtex d, gtex s, int l), (d, s, l), d.count, 2, 1)
+TRAFFIC(_Z10gtex_trail4gtexS_i, void, (gtex d, gtex s, int n), (d, s, n), d.count, 2, 2)
+TRAFFIC(_Z10gtex_noise4gtexi, void, (gtex d, int r), (d, r), d.count, 0, 1)
+TRAFFIC(_Z19gtex_negate_rotated4gtexS_, void, (gtex d, gtex s), (d, s), d.count, 1, 1)
+TRAFFIC(_Z20gtex_blur_horizontal4gtexS_i, void, (gtex d, gtex s, int r), (d, s, r), d.count, 1, 1)
+TRAFFIC(_Z17gtex_blur_shifted4gtexS_iii, void, (gtex d, gtex s, int x, int y, int r), (d, s, x, y, r), d.count, 1, 1)
+TRAFFIC(_Z12gtex_distort4gtexS_ii, void, (gtex d, gtex s, int m, int a), (d, s, m, a), d.count, 1, 1)
+TRAFFIC(_Z9gtex_zoom4gtexS_iiii, void, (gtex d, gtex s, int a, int b, int c, int e), (d, s, a, b, c, e), d.count, 1, 1)
+TRAFFIC(_Z11gtex_tunnel4gtexS_ii, void, (gtex d, gtex t, int u, int v), (d, t, u, v), d.count, 1, 1)
+TRAFFIC(_Z11gtex_plasma4gtexPKhS1_fi, void, (gtex d, const uint8_t* a, const uint8_t* b, float t, int s),
+        (d, a, b, t, s), d.count, 0, 1)
+TRAFFIC(_Z9gtex_blit4gtexS_ii, void, (gtex d, gtex s, int x, int y), (d, s, x, y), s.count, 1, 1)
+TRAFFIC(_Z10clip_frame4gtexi, bool, (gtex d, int f), (d, f), d.count, 0, 1)
+TRAFFIC(_Z13zbuffer_clearv, void, (), (), static_cast<int64_t>(render_ctx.width) * render_ctx.height, 0, 1)
+#undef TRAFFIC
+
+namespace {
 
 template <int I>
 void timed_draw(part_state& state, float t)
 {
     current_part = I;
+    in_frame = true;
     frame_begin = clock_type::now();
     if (!any_frame) {
         first_begin = frame_begin;
@@ -63,6 +126,15 @@ void frame_shown(const ptc::console&, float)
 {
     frame_ns[static_cast<size_t>(current_part)].push_back(
         std::chrono::duration<double, std::nano>(clock_type::now() - frame_begin).count());
+    in_frame = false;
+}
+
+double mean(const std::vector<double>& v)
+{
+    double s = 0;
+    for (double x : v)
+        s += x;
+    return v.empty() ? 0 : s / static_cast<double>(v.size());
 }
 
 // The first virtual frame drawn at or past `end` (the part loop compares the
@@ -119,7 +191,7 @@ int main()
         }
     }
     const show timed = {parts.data(), original.part_count, original.load, original.start_clip_clock,
-                        original.clip_close};
+                        original.clip_close, original.unload};
     timed_show_of = &original;
 
     demo_options options;
@@ -135,19 +207,33 @@ int main()
         return 1;
     }
 
-    std::printf("%-12s %8s %12s %12s %16s\n", "part", "frames", "median us", "p99 us", "median x memcpy");
+    std::printf("%-12s %7s %9s %9s %9s | %8s %8s %8s | %7s %9s\n", "part", "frames", "median us", "p99 us",
+                "mean us", "median", "p99", "mean", "floor", "mean/floor");
+    std::printf("%-12s %7s %9s %9s %9s | %26s | %7s\n", "", "", "", "", "", "x memcpy of a frame", "x memcpy");
     size_t total = 0;
+    double show_ns = 0; // the timed parts' frames
+    size_t show_frames = 0;
     for (int i = 0; i < original.part_count; ++i) {
         const std::vector<double>& t = frame_ns[static_cast<size_t>(i)];
         total += t.size();
-        const double median = percentile(t, 0.5);
-        std::printf("%-12s %8zu %12.1f %12.1f %16.2f\n", original.parts[i].name, t.size(), median / 1000,
-                    percentile(t, 0.99) / 1000, median / memcpy_ns);
+        const double median = percentile(t, 0.5), p99 = percentile(t, 0.99), m = mean(t);
+        const double floor = t.empty() ? 0 : traffic[static_cast<size_t>(i)] / 2 / static_cast<double>(t.size());
+        std::printf("%-12s %7zu %9.1f %9.1f %9.1f | %8.2f %8.2f %8.2f | %7.2f %9.2f\n", original.parts[i].name,
+                    t.size(), median / 1000, p99 / 1000, m / 1000, median / memcpy_ns, p99 / memcpy_ns, m / memcpy_ns,
+                    floor, floor > 0 ? m / memcpy_ns / floor : 0.0);
+        if (!std::isinf(original.parts[i].end_time)) {
+            show_ns += m * static_cast<double>(t.size());
+            show_frames += t.size();
+        }
     }
     const double loop_s = any_frame ? std::chrono::duration<double>(run_end - first_begin).count() : 0;
     const double load_s = std::chrono::duration<double>((any_frame ? first_begin : run_end) - run_begin).count();
     std::printf("total: %zu frames in %.2f s after %.2f s of loading: %.1f frames per second; "
                 "memcpy of one 512 x 288 frame %.1f us\n",
                 total, loop_s, load_s, loop_s > 0 ? static_cast<double>(total) / loop_s : 0.0, memcpy_ns / 1000);
+    if (show_frames > 0)
+        std::printf("the show (the timed parts): %zu frames, mean frame %.2f x memcpy, %.1f frames per second\n",
+                    show_frames, show_ns / static_cast<double>(show_frames) / memcpy_ns,
+                    1e9 * static_cast<double>(show_frames) / show_ns);
     return 0;
 }

@@ -40,13 +40,33 @@ void object_sort_points(object3d& o)
     object_sort(o, 0, o.vertex_count - 1);
 }
 
-// Recursion on the lower part, iteration on the upper one.
+// Quicksort with the lower part first, each upper part waiting on a stack: the
+// partitions run in the order of the recursive form (lower part by recursion,
+// upper by iteration), so every comparison and swap is the same. Waiting parts
+// are disjoint and non-empty, so there are never more than the entries.
 void object_sort(object3d& o, int lo, int hi)
 {
-    while (lo < hi) {
-        int p = object_partition(o, lo, hi);
-        object_sort(o, lo, p);
-        lo = p + 1;
+    if (lo >= hi)
+        return;
+    if (lo < 0 || hi >= OBJECT_MAX)
+        return; // outside the arrays: nothing to sort
+    struct range {
+        int lo, hi;
+    };
+    range waiting[OBJECT_MAX];
+    int depth = 0;
+    for (;;) {
+        while (lo < hi) {
+            const int p = object_partition(o, lo, hi);
+            if (p + 1 < hi)
+                waiting[depth++] = {p + 1, hi};
+            hi = p;
+        }
+        if (depth == 0)
+            return;
+        --depth;
+        lo = waiting[depth].lo;
+        hi = waiting[depth].hi;
     }
 }
 

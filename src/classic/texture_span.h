@@ -1,6 +1,6 @@
 // The textured span of the classic filler: texel ((v >> 16) & 255) * 256 +
 // ((u >> 16) & 255) of a 256 x 256 texture per pixel, u and v stepping by du and
-// dv in wrapping 32-bit arithmetic. An AVX2 form (eight texels per gather) is
+// dv in wrapping 32-bit arithmetic. An AVX2 form (eight indices at a step) is
 // chosen at start when the processor has it; it writes the same pixels.
 #pragma once
 #include <cstdint>

@@ -1,11 +1,11 @@
 // isosurface: construction, spheres, grid arrays and the mesh's name.
 #include "effects/isosurface.h"
 
-#include <cstdlib>
 #include <ctime>
 
 #include "log/log.h"
 #include "scene/vescene.h"
+#include "math/crand.h"
 
 uint8_t face_crossings[256];
 
@@ -58,7 +58,7 @@ int isosurface::init_balls(int balls, float threshold)
     delete[] spheres;
     sphere_count = balls;
     spheres = new sphere[static_cast<size_t>(balls)];
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    crand_seed(static_cast<unsigned>(std::time(nullptr)));
     for (int i = 0; i < balls; ++i) {
         sphere_init(&spheres[i]);
         spheres[i].threshold = threshold;

@@ -77,7 +77,7 @@ public:
     isosurface(const isosurface&) = delete;
     isosurface& operator=(const isosurface&) = delete;
 
-    // Seeds rand() with the time and gives every sphere a random start; prints each
+    // Seeds crand() with the time and gives every sphere a random start; prints each
     // target with vector3d::debug. Replaces earlier spheres. Returns 1.
     int init_balls(int balls, float threshold);
     // Position and velocity 0, a random target and timer, strength 1.

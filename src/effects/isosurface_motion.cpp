@@ -1,13 +1,12 @@
 // isosurface: the spheres' random targets and their steering motion.
-#include <cstdlib>
-
 #include "effects/isosurface.h"
 #include "log/log.h"
+#include "math/crand.h"
 
 namespace {
-// One draw R in 0..32767, the range the motion's factors are made for (the C
-// library here may return up to 2^31 - 1: its low 15 bits are kept).
-inline float draw() { return static_cast<float>(std::rand() % 32768); }
+// One draw R in 0..32767, the range the motion's factors are made for (crand
+// returns up to 2^31 - 1: its low 15 bits are kept).
+inline float draw() { return static_cast<float>(crand() % 32768); }
 
 // (R * 2 / 32767 - 1) * 0.5: a coordinate in [-0.5, 0.5].
 inline float draw_coordinate() { return (draw() * 6.103702e-05f - 1.0f) * 0.5f; }

@@ -133,6 +133,23 @@ void say_where_it_starts(const show& s, const start_plan& plan, double start)
                  plan.keep_console ? ", past the end of the show" : "");
 }
 
+// The run's images: what the show's load made goes back through its unload,
+// and the black ones the run makes for a show that left them null are freed
+// here, on every way out of the run (the frame loop repoints state.screen at
+// the surface, so the images are remembered as they were made).
+struct run_images {
+    const show& owner;
+    part_state& state;
+    gtex screen{}, work{};
+    ~run_images()
+    {
+        gtex_release(screen);
+        gtex_release(work);
+        if (owner.unload)
+            owner.unload(state);
+    }
+};
+
 int run_show(const demo_options& options, const show& show, frame_script& script)
 {
     // Start-up 1: format, console, surface.
@@ -145,15 +162,16 @@ int run_show(const demo_options& options, const show& show, frame_script& script
     // as a failure (status 1), after the console is shut down; the loader has
     // already said which file and why.
     part_state state{};
+    run_images images{show, state};
     if (!show.load(state)) {
         console.close();
         return 1;
     }
     // A show that leaves its console view or work image to the frame gets black ones.
     if (state.screen.pixels == nullptr)
-        state.screen = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
+        state.screen = images.screen = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
     if (state.work.pixels == nullptr)
-        state.work = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
+        state.work = images.work = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
 
     // Start-up 3 to 5: the music, the clip clock's reference, the demo clock. A
     // run from a later moment starts the music of that moment at the same place

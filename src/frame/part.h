@@ -63,6 +63,9 @@ struct show {
     void (*start_clip_clock)(double start_seconds);
     // Closes the video clip. May be null.
     void (*clip_close)();
+    // Frees what load made, when the run ends (also after a failed load or a
+    // run that ends through the console's error handler). May be null.
+    void (*unload)(part_state& state) = nullptr;
     // A jump in the show (seek, restart, --start): puts the show's own state (its
     // random numbers, animation steps, clip clock, textures, history layers)
     // where a whole run has it just before drawing frames[count], given that

@@ -4,12 +4,23 @@
 
 namespace {
 
+// The run's own images: the frame loop points state.screen at the surface.
+gtex placeholder_screen, placeholder_work;
+
 bool placeholder_load(part_state& state)
 {
     gtex_init_tables();
-    state.screen = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
-    state.work = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
+    placeholder_screen = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
+    placeholder_work = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
+    state.screen = placeholder_screen;
+    state.work = placeholder_work;
     return true;
+}
+
+void placeholder_unload(part_state&)
+{
+    gtex_release(placeholder_screen);
+    gtex_release(placeholder_work);
 }
 
 // A gradient that scrolls one pixel per 1/64 s to the left, tinted per part.
@@ -34,7 +45,7 @@ const part parts[] = {
     {"part six", PART_UNTIL_KEY, placeholder_draw<0xFF>, part_entry::none, true},
 };
 
-const show the_show = {parts, 6, placeholder_load, nullptr, nullptr};
+const show the_show = {parts, 6, placeholder_load, nullptr, nullptr, placeholder_unload};
 
 } // namespace
 

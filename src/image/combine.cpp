@@ -2,9 +2,10 @@
 #include "image/combine.h"
 #include "image/combine_kernels.h"
 #include "image/overlap.h"
+#include "math/crand.h"
+#include "math/divisor.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -159,14 +160,21 @@ void gtex_trail(gtex dst, gtex src, int n)
 
 void gtex_noise(gtex dst, int range)
 {
-    // One rand() per pixel whatever the range, so the generator's sequence does not
-    // depend on it; a range of 0 (a division by zero) gives black.
+    // One draw per pixel whatever the range, so the generator's sequence does not
+    // depend on it; a range of 0 (a division by zero) gives black. The draws are
+    // 0..2^31-1, so r % range is r % |range|, taken through the exact reciprocal.
+    if (dst.count <= 0)
+        return;
     uint32_t* p = dst.pixels;
-    for (int32_t i = 0; i < dst.count; ++i) {
-        const int r = std::rand();
-        const uint32_t v = range != 0 ? static_cast<uint32_t>(r % range) & 0xFFu : 0u;
-        p[i] = v * 0x010101u;
+    crand_fill(crand_shared, p, dst.count);
+    if (range == 0) {
+        std::memset(p, 0, static_cast<size_t>(dst.count) * 4);
+        return;
     }
+    const uint32_t magnitude = range < 0 ? 0u - static_cast<uint32_t>(range) : static_cast<uint32_t>(range);
+    const divisor31 d = divisor31_make(magnitude);
+    for (int32_t i = 0; i < dst.count; ++i)
+        p[i] = (divisor31_remainder(d, p[i]) & 0xFFu) * 0x010101u;
 }
 
 void gtex_negate_rotated(gtex dst, gtex src)

@@ -26,7 +26,7 @@ void gtex_level_difference(gtex dst, gtex src, int level);
 // n halvings s = (d + s) >> 1 of the source, then the source is copied into the
 // destination; both end up holding d + ((s - d) >> n) (top byte from the source).
 void gtex_trail(gtex dst, gtex src, int n);
-// One rand() per pixel in index order: all three colour bytes = rand() % range.
+// One crand() per pixel in index order: all three colour bytes = crand() % range.
 void gtex_noise(gtex dst, int range);
 // ~s turned one byte down: ((255-B) << 24) | ((255-A) << 16) | ((255-R) << 8) | (255-G).
 void gtex_negate_rotated(gtex dst, gtex src);

@@ -47,10 +47,12 @@ void gtex_tunnel_reference(gtex dst, gtex tex, int du, int dv)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int i = x * 288 + y;
-            const int d = tunnel_distance[i], a = tunnel_angle[i];
+            // The offsets wrap as in the fast path: only their low byte counts.
+            const uint32_t d = tunnel_distance[i], a = tunnel_angle[i];
             const int64_t o = row_offset_512[y] + x;
             if (o < dst.count)
-                dst.pixels[o] = tex.pixels[((d + du) & 255) * tex.width + ((a + dv) & 255)];
+                dst.pixels[o] = tex.pixels[((d + static_cast<uint32_t>(du)) & 255) * tex.width +
+                                           ((a + static_cast<uint32_t>(dv)) & 255)];
         }
 }
 

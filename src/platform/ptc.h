@@ -108,7 +108,7 @@ public:
     void open(const char* title, int width, int height, const format& f, int pages = 0);
     // Closes the window; every later operation raises (error_kind::closed).
     void close();
-    // Shows the console's image (what the last surface copy put there).
+    // Shows the console's image (the surface last copied to it, read in place).
     void update();
     // True when a key is pending; pumps the window's events first.
     bool key();
@@ -125,12 +125,14 @@ public:
     int width() const;
     // Height in pixels as opened.
     int height() const;
-    // The console's image, width * height pixels.
+    // The console's image, width * height pixels: the pixels of the surface last
+    // copied to it (in place, so drawing into that surface changes them), or its
+    // own copy of them once that surface is gone.
     const uint32_t* image() const;
     // Writes the console's image as an RGB PNG file.
     void write_png(const char* path) const;
 
-    // Used by surface::copy.
+    // Copies width x height pixels into the console's own image.
     void load(const uint32_t* pixels, int width, int height);
 
     // Something drawn over the image on the window only (a headless console
@@ -141,12 +143,20 @@ public:
     void set_overlay(overlay_painter painter, void* user);
 
 private:
+    friend class surface;
     void check_open() const;
+    // Open, and the given size is the console's.
+    void check_fits(int width, int height) const;
     void pump();
+    // Shows s in place from now on (surface::copy).
+    void show(const surface& s);
+    // Stops showing a surface: its pixels become the console's own image.
+    void detach();
 
     std::unique_ptr<console_backend> backend_;
     std::vector<uint32_t> image_;
-    std::vector<uint32_t> shown_; // the image with the overlay, for the window
+    const surface* shown_ = nullptr; // the surface shown in place, if any
+    std::vector<uint32_t> overlay_image_; // the image with the overlay, for the window
     overlay_painter painter_ = nullptr;
     void* painter_user_ = nullptr;
     std::deque<ptc::key> keys_;
@@ -158,10 +168,16 @@ class surface {
 public:
     // A black width x height surface; a format of other than 32 bits or a size outside 1..8192 raises.
     surface(int width, int height, const format& f);
+    ~surface();
+    surface(const surface&) = delete;
+    surface& operator=(const surface&) = delete;
     // The pixels, rows of width pixels one directly behind the other.
     void* lock();
     // Ends the lock (raises when not locked); copy needs an unlocked surface.
     void unlock();
+    // Makes the console show this surface. The console reads the pixels in place
+    // (the frame is not copied), and keeps a copy of its own when the surface
+    // goes first or another console is given it.
     void copy(console& target) const;
     // Width in pixels.
     int width() const { return width_; }
@@ -169,9 +185,11 @@ public:
     int height() const { return height_; }
 
 private:
+    friend class console;
     std::vector<uint32_t> pixels_;
     int width_, height_;
     bool locked_ = false;
+    mutable console* shown_on_ = nullptr; // the console showing these pixels in place
 };
 
 // Writes 0x00RRGGBB pixels as an RGB PNG; on failure raises with the file and reason.

@@ -33,8 +33,31 @@ console::console() = default;
 
 console::~console()
 {
+    if (shown_ != nullptr)
+        shown_->shown_on_ = nullptr;
     if (opened_ && !closed_ && backend_)
         backend_->close();
+}
+
+void console::show(const surface& s)
+{
+    if (shown_ == &s)
+        return;
+    if (shown_ != nullptr)
+        shown_->shown_on_ = nullptr;
+    if (s.shown_on_ != nullptr)
+        s.shown_on_->detach();
+    shown_ = &s;
+    s.shown_on_ = this;
+}
+
+void console::detach()
+{
+    if (shown_ == nullptr)
+        return;
+    std::memcpy(image_.data(), shown_->pixels_.data(), image_.size() * sizeof(uint32_t));
+    shown_->shown_on_ = nullptr;
+    shown_ = nullptr;
 }
 
 void console::check_open() const
@@ -77,11 +100,12 @@ void console::update()
 {
     check_open();
     if (painter_ && !get_console_options().headless) {
-        shown_ = image_;
-        painter_(shown_.data(), width_, height_, painter_user_);
-        backend_->present(shown_.data(), width_, height_);
+        const uint32_t* frame = image();
+        overlay_image_.assign(frame, frame + static_cast<size_t>(width_) * static_cast<size_t>(height_));
+        painter_(overlay_image_.data(), width_, height_, painter_user_);
+        backend_->present(overlay_image_.data(), width_, height_);
     } else {
-        backend_->present(image_.data(), width_, height_);
+        backend_->present(image(), width_, height_);
     }
     pump();
     // A shown frame is what moves the virtual clock on.
@@ -141,20 +165,29 @@ bool console::peek(ptc::key& k)
 
 int console::width() const { return width_; }
 int console::height() const { return height_; }
-const uint32_t* console::image() const { return image_.data(); }
+const uint32_t* console::image() const { return shown_ != nullptr ? shown_->pixels_.data() : image_.data(); }
 
 void console::write_png(const char* path) const
 {
     check_open();
-    ptc::write_png(path, image_.data(), width_, height_);
+    ptc::write_png(path, image(), width_, height_);
 }
 
-void console::load(const uint32_t* pixels, int width, int height)
+void console::check_fits(int width, int height) const
 {
     check_open();
     if (width != width_ || height != height_)
         raise(error_kind::failure, "surface of " + std::to_string(width) + " x " + std::to_string(height) +
                                        " does not match the console");
+}
+
+void console::load(const uint32_t* pixels, int width, int height)
+{
+    check_fits(width, height);
+    if (shown_ != nullptr) {
+        shown_->shown_on_ = nullptr;
+        shown_ = nullptr;
+    }
     std::memcpy(image_.data(), pixels, image_.size() * sizeof(uint32_t));
 }
 
@@ -168,6 +201,12 @@ surface::surface(int width, int height, const format& f) : width_(width), height
         raise(error_kind::failure, "bad surface size " + std::to_string(width) + " x " + std::to_string(height));
     // A new surface is black.
     pixels_.assign(static_cast<size_t>(width) * height, 0);
+}
+
+surface::~surface()
+{
+    if (shown_on_ != nullptr)
+        shown_on_->detach();
 }
 
 void* surface::lock()
@@ -189,7 +228,8 @@ void surface::copy(console& target) const
 {
     if (locked_)
         raise(error_kind::failure, "copy of a locked surface");
-    target.load(pixels_.data(), width_, height_);
+    target.check_fits(width_, height_);
+    target.show(*this);
 }
 
 } // namespace ptc

@@ -168,6 +168,58 @@ void poly_clip_near(render_polygon* poly)
     poly_clip_edge(poly);
 }
 
+namespace {
+
+// The first row of clip_inside that an edge (A = E1, B = E0) applies, as one
+// comparison of a coordinate with a bound. A vertex passing it is inside that
+// edge (clip_inside answers true there or at an earlier row).
+struct edge_test {
+    int axis;      // 0 x, 1 y, 2 z; -1: no row applies
+    bool at_most;  // p <= bound, else p >= bound
+    float bound;
+};
+
+edge_test first_row(const vector3d& a, const vector3d& b)
+{
+    if (a.x > b.x)
+        return {1, true, b.y};
+    if (a.x < b.x)
+        return {1, false, b.y};
+    if (a.y > b.y)
+        return {0, true, a.x};
+    if (a.y < b.y)
+        return {0, false, a.x};
+    if (a.z > b.z)
+        return {2, true, a.z};
+    if (a.z < b.z)
+        return {2, false, a.z};
+    return {-1, false, 0.0f};
+}
+
+// Every vertex inside all four edges: the four passes would leave the polygon
+// as it is. False whenever that is not shown this way (a not-a-number included);
+// the passes then decide.
+bool wholly_inside(const render_polygon* poly, const vector3d* const (*edges)[2])
+{
+    const int n = poly->count;
+    if (n <= 0 || n > RENDER_MAX_VERTICES)
+        return false;
+    for (int e = 0; e < 4; ++e) {
+        const edge_test t = first_row(*edges[e][1], *edges[e][0]);
+        if (t.axis < 0)
+            return false;
+        for (int i = 0; i < n; ++i) {
+            const vector3d& p = poly->vertices[i].position;
+            const float v = t.axis == 0 ? p.x : t.axis == 1 ? p.y : p.z;
+            if (!(t.at_most ? v <= t.bound : v >= t.bound))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void poly_clip_screen(render_polygon* poly)
 {
     if (!poly_values_in_range(poly)) {
@@ -181,6 +233,13 @@ void poly_clip_screen(render_polygon* poly)
         {&c.top_right, &c.bottom_right},   // right
         {&c.top_right, &c.top_left},       // top
     };
+    if (wholly_inside(poly, edges)) {
+        // As the passes leave it: the last edge current, an empty output list.
+        c.edge0 = edges[3][0];
+        c.edge1 = edges[3][1];
+        c.out_count = 0;
+        return;
+    }
     for (const auto& e : edges) {
         c.edge0 = e[0];
         c.edge1 = e[1];

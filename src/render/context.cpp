@@ -17,7 +17,8 @@ int render_init(int width, int height)
     render_ctx.half_width = width / 2;
     render_ctx.half_height = height / 2;
     render_ctx.pixel_count = count;
-    render_ctx.zbuffer = zb; // lives for the whole run
+    std::free(render_ctx.zbuffer); // a second call replaces the buffer
+    render_ctx.zbuffer = zb;
     render_ctx.texture_warned = false;
     return 0;
 }

@@ -18,6 +18,15 @@ inline vector3d cross(const vector3d& a, const vector3d& b)
 }
 inline float dot(const vector3d& a, const vector3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
+// A vertex of the drawn mesh projected both ways, once per frame: `facing` with
+// |z| for the facing test, `x`, `y` with the signed z for a face that needs no
+// near cut (z < 0 in front, so this is the point reflection of the facing one).
+struct projected_vertex {
+    vector3d facing;
+    float x, y;
+};
+std::vector<projected_vertex> projected; // the mesh being drawn
+
 // Float to channel: truncation toward zero, capped at 255. Colours from a file can be
 // anything (negative, huge, not a number); they are held to 0..255 before converting.
 inline int32_t channel(float c)
@@ -106,25 +115,30 @@ void vescene::draw_mesh(uint32_t* pixels)
     const float sx = active_camera->scale_x, sy = active_camera->scale_y;
     const float hw = static_cast<float>(render_ctx.half_width), hh = static_cast<float>(render_ctx.half_height);
 
+    if (projected.size() < static_cast<size_t>(m->vertex_count))
+        projected.resize(static_cast<size_t>(m->vertex_count));
+    for (int i = 0; i < m->vertex_count; ++i) {
+        const vector3d& p = m->view_vertices[i];
+        const float az = std::fabs(p.z);
+        projected_vertex& q = projected[static_cast<size_t>(i)];
+        q.facing.set(p.x * sx / az + hw, p.y * sy / az + hh, p.z);
+        q.x = p.x * sx / p.z + hw;
+        q.y = p.y * sy / p.z + hh;
+    }
+
     render_polygon poly{};
     for (int i = 0; i < m->face_count; ++i) {
         const scene_face& face = m->faces[i];
         const unsigned short idx[3] = {face.a, face.b, face.c};
         if (idx[0] >= m->vertex_count || idx[1] >= m->vertex_count || idx[2] >= m->vertex_count)
             continue;
+        // Facing test on the |z| projection: clockwise on screen is culled.
+        const projected_vertex* s[3] = {&projected[idx[0]], &projected[idx[1]], &projected[idx[2]]};
+        if (!vector3d_ccw(&s[0]->facing, &s[1]->facing, &s[2]->facing))
+            continue;
         for (int k = 0; k < 3; ++k)
             poly.vertices[k].position = m->view_vertices[idx[k]];
         poly.count = 3;
-
-        // Facing test on a projected copy (|z|): clockwise on screen is culled.
-        vector3d s[3];
-        for (int k = 0; k < 3; ++k) {
-            const vector3d& p = poly.vertices[k].position;
-            float az = std::fabs(p.z);
-            s[k].set(p.x * sx / az + hw, p.y * sy / az + hh, p.z);
-        }
-        if (!vector3d_ccw(&s[0], &s[1], &s[2]))
-            continue;
 
         const scene_material* mat = face.material != nullptr ? face.material : m->material;
         const bool from_material = use_materials && mat != nullptr;
@@ -200,14 +214,21 @@ void vescene::draw_mesh(uint32_t* pixels)
         // the point reflection of the facing projection: the winding is the same.
         // A triangle wholly in front of the plane comes out of the pass unchanged, so
         // the pass is only run when a corner lies behind it.
+        // Such a triangle takes its corners' projections made above.
         const float near_z = render_clip.near_point.z;
-        if (!(poly.vertices[0].position.z <= near_z && poly.vertices[1].position.z <= near_z &&
-              poly.vertices[2].position.z <= near_z))
+        if (poly.vertices[0].position.z <= near_z && poly.vertices[1].position.z <= near_z &&
+            poly.vertices[2].position.z <= near_z) {
+            for (int k = 0; k < 3; ++k) {
+                poly.vertices[k].position.x = s[k]->x;
+                poly.vertices[k].position.y = s[k]->y;
+            }
+        } else {
             poly_clip_near(&poly);
-        for (int k = 0; k < poly.count; ++k) {
-            vector3d& p = poly.vertices[k].position;
-            p.x = p.x * sx / p.z + hw;
-            p.y = p.y * sy / p.z + hh;
+            for (int k = 0; k < poly.count; ++k) {
+                vector3d& p = poly.vertices[k].position;
+                p.x = p.x * sx / p.z + hw;
+                p.y = p.y * sy / p.z + hh;
+            }
         }
         render_draw_poly(pixels, &poly, m->render_slot);
     }

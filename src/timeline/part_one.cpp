@@ -11,6 +11,7 @@
 #include "image/distort.h"
 #include "image/plasma.h"
 #include "image/zoom_blit.h"
+#include "math/crand.h"
 #include "timeline/object_colour.h"
 #include "timeline/part_one_tables.h"
 
@@ -198,10 +199,10 @@ void glow(show_assets& s, double t)
 // The frame so far, slightly enlarged and shaken, becomes the glow trail's history.
 void zoom_echo(show_assets& s)
 {
-    const int r1 = std::rand() % 20;
-    const int r2 = std::rand() % 20;
-    const int r3 = std::rand() % 20;
-    const int r4 = std::rand() % 20;
+    const int r1 = crand() % 20;
+    const int r2 = crand() % 20;
+    const int r3 = crand() % 20;
+    const int r4 = crand() % 20;
     gtex_zoom(s.glow_trail, s.work, r4, r3, 512 - r2, 288 - r1);
 }
 

@@ -52,6 +52,10 @@ extern clip_clock demo_clip_clock;
 // start (a missing or bad file).
 bool show_load(show_assets& s, std::string& error);
 
+// Frees everything show_load made (also after a load that failed half way)
+// and zeroes the record.
+void show_unload(show_assets& s);
+
 // The scene of part two and the camera it is seen through.
 constexpr const char* SHOW_SCENE_FILE = "data/3d/xtorins4.3ds";
 constexpr int SHOW_SCENE_CAMERA = 2;

@@ -34,6 +34,8 @@ void start_clip_clock(double start_seconds)
 
 void close_clip() { clip_close(); }
 
+void unload(part_state&) { show_unload(demo_assets); }
+
 void rewind(const run_frame* frames, size_t count, uint32_t tick_offset)
 {
     show_rewind(demo_assets, demo_clip_clock, frames, count, tick_offset);
@@ -57,7 +59,7 @@ const part parts[] = {
 
 bool reload(const std::string& path, std::string& line) { return show_reload(demo_assets, path, line); }
 
-const show the_show = {parts, 6, load, start_clip_clock, close_clip, rewind, show_history_frames, reload};
+const show the_show = {parts, 6, load, start_clip_clock, close_clip, unload, rewind, show_history_frames, reload};
 
 } // namespace
 

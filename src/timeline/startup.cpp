@@ -1,6 +1,6 @@
 // Start-up loading: every table, layer, picture, texture, object and the point
 // cloud exist before the first frame, made in this fixed order (the generator's
-// rand() sequence and the images' contents depend on it).
+// crand() sequence and the images' contents depend on it).
 #include "classic/asc_loader.h"
 #include "frame/data_dir.h"
 #include "classic/object3d.h"
@@ -12,6 +12,8 @@
 #include "loaders/png.h"
 #include "loaders/raw.h"
 #include "platform/system.h"
+#include "math/crand.h"
+#include "scene/vescene.h"
 #include "timeline/show.h"
 
 #include <cstdlib>
@@ -64,13 +66,13 @@ bool alpha_image(gtex& out, const char* name, std::string& error)
     return true;
 }
 
-// 250 random points in -127..128 from rand()'s default sequence, x, y, z in turn.
+// 250 random points in -127..128 from crand()'s default sequence, x, y, z in turn.
 void point_cloud(object3d& o)
 {
     for (int i = 0; i < POINT_COUNT; ++i) {
-        o.vertices[i].x = static_cast<float>(std::rand() % 256 - 127);
-        o.vertices[i].y = static_cast<float>(std::rand() % 256 - 127);
-        o.vertices[i].z = static_cast<float>(std::rand() % 256 - 127);
+        o.vertices[i].x = static_cast<float>(crand() % 256 - 127);
+        o.vertices[i].y = static_cast<float>(crand() % 256 - 127);
+        o.vertices[i].z = static_cast<float>(crand() % 256 - 127);
         o.work_vertices[i] = o.vertices[i];
     }
     o.vertex_count = POINT_COUNT;
@@ -147,9 +149,12 @@ bool show_load(show_assets& s, std::string& error)
         if (!picture(*p.image, p.path, error))
             return false;
     gtex greets_alpha = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
-    if (!alpha_image(greets_alpha, "data/part1/greets-1-256.tga", error))
+    const bool greets_loaded = alpha_image(greets_alpha, "data/part1/greets-1-256.tga", error);
+    if (greets_loaded)
+        gtex_copy_alpha(s.pic_greets, greets_alpha);
+    gtex_release(greets_alpha);
+    if (!greets_loaded)
         return false;
-    gtex_copy_alpha(s.pic_greets, greets_alpha);
 
     if (!raw_image(s.spr_light, 32, 32, "data/gfx/sprites/light.tga", error))
         return false;
@@ -173,4 +178,20 @@ bool show_load(show_assets& s, std::string& error)
         return false;
     gtex_copy(s.tex_morph, s.tex_texture);
     return true;
+}
+
+void show_unload(show_assets& s)
+{
+    for (gtex* image : {&s.screen, &s.work, &s.glow, &s.glow_trail, &s.logo_layer, &s.logo_trail, &s.fade_layer,
+                        &s.white, &s.grey, &s.pic_logo, &s.pic_presents, &s.pic_pelit, &s.pic_greets, &s.pic_cred,
+                        &s.pic_hum, &s.pic_parental, &s.pic_cubev, &s.pic_violence, &s.pic_corvetide,
+                        &s.pic_accident, &s.spr_light, &s.tex_texture, &s.tex_intro1c, &s.tex_cubetex2,
+                        &s.tex_morph, &s.clip_image})
+        gtex_release(*image);
+    for (object3d* object : {s.obj_inside, s.obj_meteor, s.obj_cube, s.obj_points})
+        delete object;
+    delete[] s.plasma_a;
+    delete[] s.plasma_b;
+    delete s.scene;
+    s = show_assets{};
 }

@@ -116,6 +116,44 @@ TEST(ClassicObjectSort, SortsManyKeysWithTies)
     EXPECT_EQ(o->sort_key[4095], 0);
 }
 
+// The recursive form of the sort (lower part by recursion, upper by iteration).
+void recursive_sort(object3d& o, int lo, int hi)
+{
+    while (lo < hi) {
+        const int p = object_partition(o, lo, hi);
+        recursive_sort(o, lo, p);
+        lo = p + 1;
+    }
+}
+
+TEST(ClassicObjectSort, OrdersEqualKeysAsTheRecursiveForm)
+{
+    // Equal keys keep whatever order the partitions leave them in: the sort must
+    // make exactly the recursive form's swaps. Few and many distinct keys, runs
+    // in either order, sub-ranges.
+    std::mt19937 rng(3);
+    struct input_case {
+        int n, distinct, lo, hi; // distinct 0: ascending, -1: descending
+    };
+    const input_case cases[] = {{2, 2, 0, 1},       {7, 3, 0, 6},        {100, 1, 0, 99},  {1000, 5, 0, 999},
+                                {4096, 300, 0, 4095}, {4096, 4096, 0, 4095}, {4096, 0, 0, 4095}, {4096, -1, 0, 4095},
+                                {930, 40, 10, 900},  {3000, 2, 0, 2999}};
+    for (const input_case& c : cases) {
+        auto a = std::make_unique<object3d>(), b = std::make_unique<object3d>();
+        for (int i = 0; i < c.n; ++i) {
+            const int k = c.distinct == 0 ? i : c.distinct < 0 ? c.n - i : static_cast<int>(rng() % c.distinct);
+            a->sort_key[i] = b->sort_key[i] = k;
+            a->draw_order[i] = b->draw_order[i] = i;
+        }
+        object_sort(*a, c.lo, c.hi);
+        recursive_sort(*b, c.lo, c.hi);
+        for (int i = 0; i < c.n; ++i) {
+            ASSERT_EQ(a->sort_key[i], b->sort_key[i]) << c.n << " " << c.distinct << " at " << i;
+            ASSERT_EQ(a->draw_order[i], b->draw_order[i]) << c.n << " " << c.distinct << " at " << i;
+        }
+    }
+}
+
 TEST(ClassicObjectSort, PointsUseTheFaceVisibleBytes)
 {
     auto o = std::make_unique<object3d>();

@@ -204,6 +204,36 @@ TEST_F(ClassicPrimitives, TrianglesMatchTheFullLoop)
     }
 }
 
+TEST_F(ClassicPrimitives, WideAndNarrowFixedPointDrawTheSameTexels)
+{
+    // Texel coordinates moved on by a multiple of 256 name the same texels; moved
+    // past +-16384 they take the filler's 64-bit values instead of the 32-bit
+    // ones, and the picture must not change. Corners at the bound and beyond it
+    // take part too.
+    std::vector<uint32_t> tex(256 * 256);
+    for (int i = 0; i < 256 * 256; ++i)
+        tex[i] = static_cast<uint32_t>(i * 2654435761u);
+    std::vector<uint32_t> narrow(W * H, BG), wide(W * H, BG);
+    std::srand(21);
+    for (int n = 0; n < 600; ++n) {
+        int x[3], y[3], u[3], v[3];
+        for (int k = 0; k < 3; ++k) {
+            x[k] = n % 3 == 0 ? std::rand() % 32767 - 16384 : std::rand() % 600 - 40;
+            y[k] = n % 5 == 0 ? std::rand() % 32767 - 16384 : std::rand() % 360 - 40;
+            u[k] = std::rand() % 2048 - 1024;
+            v[k] = std::rand() % 2048 - 1024;
+        }
+        const int shift = 256 * (64 + n % 3);
+        fill_textured_triangle(narrow.data(), tex.data(), x[0], y[0], x[1], y[1], x[2], y[2], u[0], v[0], u[1], v[1],
+                               u[2], v[2]);
+        fill_textured_triangle(wide.data(), tex.data(), x[0], y[0], x[1], y[1], x[2], y[2], u[0] + shift,
+                               v[0] - shift, u[1] + shift, v[1] - shift, u[2] + shift, v[2] - shift);
+        if (n % 50 == 49) {
+            ASSERT_TRUE(images_equal(wide.data(), narrow.data(), W, H, "classic_wide_narrow")) << n;
+        }
+    }
+}
+
 TEST_F(ClassicPrimitives, TexelCoordinatesWrapEvery256)
 {
     std::vector<uint32_t> tex(256 * 256, 0);

@@ -75,12 +75,9 @@ TEST_F(datagen_music, part_two_beats_sit_on_the_cut_cycle_grid)
     // From 204.5 s the cut cycle changes on every multiple of 0.375 s of demo
     // time; the piece starts at the change of music. Checked from the first
     // whole bar after the cycle's opening impact (205.5 s) to the greetings.
-    int hits = 0, beats = 0;
-    for (int k = 548; k * MUSIC_TWO_BEAT < 229.0; ++k, ++beats) {
-        bool hit = onset_at(two(), k * MUSIC_TWO_BEAT - MUSIC_TWO_START);
-        hits += hit;
-        EXPECT_TRUE(hit) << "beat at " << k * MUSIC_TWO_BEAT;
-    }
+    int beats = 0;
+    for (int k = 548; k * MUSIC_TWO_BEAT < 229.0; ++k, ++beats)
+        EXPECT_TRUE(onset_at(two(), k * MUSIC_TWO_BEAT - MUSIC_TWO_START)) << "beat at " << k * MUSIC_TWO_BEAT;
     // Half a beat off the grid there is no such step.
     int off = 0;
     for (int k = 548; k * MUSIC_TWO_BEAT < 229.0; ++k)

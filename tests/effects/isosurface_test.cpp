@@ -15,6 +15,7 @@
 #include "effects/isosurface.h"
 #include "mesh_surface.h"
 #include "log/log.h"
+#include "math/crand.h"
 #include "render/clip.h"
 #include "render/context.h"
 #include "render/modes.h"
@@ -398,8 +399,8 @@ TEST(isosurface_motion, sphere_init_draws_target_c_b_a_then_the_timer)
     std::srand(5);
     float r[4];
     for (float& v : r)
-        v = static_cast<float>(std::rand() % 32768);
-    std::srand(5);
+        v = static_cast<float>(std::rand() % 32768); // the C library's, equal to crand's
+    crand_seed(5);
     sphere s;
     iso->sphere_init(&s);
     EXPECT_FLOAT_EQ(s.target.z, (r[0] * 6.103702e-05f - 1) * 0.5f);
@@ -471,7 +472,7 @@ TEST(isosurface_motion, the_animation_at_given_times_is_the_same_every_run)
     // positions and the same meshes, bit for bit.
     auto run = [](int frames) {
         auto iso = make_iso(4, 6.0f, 24);
-        std::srand(1234);
+        crand_seed(1234);
         for (int s = 0; s < 4; ++s)
             iso->sphere_init(&iso->spheres[s]);
         for (int f = 0; f < frames; ++f)

@@ -46,6 +46,7 @@ bool test_load(part_state& state)
     state.work = gtex_create(512, 288, 0x102030); // screen is left to the frame
     return load_result;
 }
+void test_unload(part_state& state) { gtex_release(state.work); }
 double clip_clock_start = -1;
 void test_clip_clock(double start_seconds)
 {
@@ -96,7 +97,7 @@ const part test_parts[] = {
     {"three", PART_UNTIL_KEY, test_draw<3>, part_entry::end_of_show, false},
     {"four", PART_UNTIL_KEY, test_draw<4>, part_entry::none, true},
 };
-const show test_show = {test_parts, 4, test_load, test_clip_clock, test_clip_close};
+const show test_show = {test_parts, 4, test_load, test_clip_clock, test_clip_close, test_unload};
 
 void write_music_files();
 
@@ -178,7 +179,7 @@ const part timed_parts[] = {
     {"three", PART_UNTIL_KEY, timed_draw<3>, part_entry::end_of_show, false},
     {"four", PART_UNTIL_KEY, timed_draw<4>, part_entry::none, true},
 };
-const show timed_show = {timed_parts, 4, test_load, test_clip_clock, test_clip_close};
+const show timed_show = {timed_parts, 4, test_load, test_clip_clock, test_clip_close, test_unload};
 
 TEST_F(DemoEntryInProcessTest, StartInsidePartOneBeginsItThereWithTheFirstMusicThere)
 {
@@ -264,7 +265,7 @@ TEST_F(DemoEntryInProcessTest, EscapeInAPartThatOwnsTheClipClosesItBeforeTheRepo
         {"one", 0.5, test_draw<1>, part_entry::none, false},
         {"six", PART_UNTIL_KEY, test_draw<6>, part_entry::none, true},
     };
-    const show s = {parts, 2, test_load, nullptr, clip_close_before_report};
+    const show s = {parts, 2, test_load, nullptr, clip_close_before_report, test_unload};
     options.keys = {{ptc::KEY_SPACE, 0.2, false}, {ptc::KEY_ESCAPE, 1.0, false}};
     EXPECT_EQ(WinMain(options, s), 0);
     EXPECT_EQ(events, (std::vector<std::string>{"load", "part 1", "part 6", "clip close"}));

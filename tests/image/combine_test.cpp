@@ -1,4 +1,5 @@
 #include "image/combine.h"
+#include "math/crand.h"
 
 #include "support/image_compare.h"
 #include "support/image_isas.h"
@@ -228,18 +229,26 @@ TEST(Combine, NoiseIsOneRandPerPixel)
         int range;
         uint32_t (*expect)(int r, int range);
     };
+    const auto low_byte = [](int r, int range) { return (static_cast<uint32_t>(r % range) & 0xFF) * 0x010101u; };
     const noise_case cases[] = {
         {160, [](int r, int range) { return static_cast<uint32_t>(r % range) * 0x010101u; }},
         {1, [](int, int) { return 0u; }},
         {256, [](int r, int range) { return static_cast<uint32_t>(r % range) * 0x010101u; }},
-        {300, [](int r, int range) { return (static_cast<uint32_t>(r % range) & 0xFF) * 0x010101u; }},
+        {300, low_byte},
         {0, [](int, int) { return 0u; }}, // would divide by zero: black
+        {-160, low_byte},
+        {7, low_byte},
+        {1000003, low_byte},
+        {(1 << 30) + 1, low_byte},
+        {INT32_MAX, low_byte},
+        {INT32_MIN, low_byte},
     };
     for (const auto& c : cases) {
+        // The library's generator from seed 77 against the C library's rand() from 77.
         std::vector<uint32_t> p(999, 0xFFFFFFFFu);
-        std::srand(77);
+        crand_seed(77);
         gtex_noise(view(p, 999), c.range);
-        const int after = std::rand();
+        const int after = crand();
         std::srand(77);
         for (size_t i = 0; i < p.size(); ++i)
             ASSERT_EQ(p[i], c.expect(std::rand(), c.range)) << "range " << c.range << " pixel " << i;

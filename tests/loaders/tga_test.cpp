@@ -195,9 +195,9 @@ TEST_P(TgaColourMapped, DecodesThroughTheMap)
     for (uint32_t e : entries)
         tga_put_pixel(file, e, map_bits == 15 ? 16 : map_bits);
     const int index[6] = {2, 3, 4, 5, 9, 5};
-    auto put_index = [&](int i) {
+    auto put_index = [&file, wide = index_depth == 16](int i) {
         file.push_back(static_cast<uint8_t>(i));
-        if (index_depth == 16)
+        if (wide)
             file.push_back(0);
     };
     if (type == 1) {

@@ -472,7 +472,9 @@ TEST(vepak_damage, flipped_bytes_never_give_wrong_data)
                 continue;
             }
             // The header's info and version are free; everything else is checked.
-            for (const auto& [name, content] : {std::pair{"hello", s.hello}, std::pair{"data", s.data}}) {
+            for (const auto& member : {std::pair{"hello", s.hello}, std::pair{"data", s.data}}) {
+                const char* name = member.first;
+                const auto& content = member.second;
                 if (pak.find(name) == nullptr)
                     continue;
                 bool ok = false;

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -102,6 +104,46 @@ TEST_F(PtcConsoleTest, SurfaceReachesTheImageOnlyThroughCopy)
     surface.copy(console);
     EXPECT_EQ(console.image()[0], 0x123456u);
     EXPECT_EQ(console.image()[512 * 384 - 1], 0xABCDEFu);
+}
+
+TEST_F(PtcConsoleTest, TheConsoleShowsTheSurfaceInPlaceAndKeepsItsLastPicture)
+{
+    ptc::console console;
+    console.open(".", 64, 48, FORMAT, 0);
+    auto first = std::make_unique<ptc::surface>(64, 48, FORMAT);
+    static_cast<uint32_t*>(first->lock())[7] = 0x111111;
+    first->unlock();
+    first->copy(console);
+    EXPECT_EQ(console.image(), static_cast<uint32_t*>(first->lock())) << "no frame copy";
+    first->unlock();
+    {
+        // Another console given the same surface leaves the first one its picture.
+        ptc::console other;
+        other.open(".", 64, 48, FORMAT, 0);
+        first->copy(other);
+        EXPECT_EQ(other.image()[7], 0x111111u);
+        EXPECT_NE(console.image(), other.image());
+        EXPECT_EQ(console.image()[7], 0x111111u);
+        first->copy(console);
+    }
+    static_cast<uint32_t*>(first->lock())[7] = 0x222222;
+    first->unlock();
+    first.reset(); // the surface goes first: the console keeps what it showed
+    EXPECT_EQ(console.image()[7], 0x222222u);
+    console.write_png("kept.png");
+    std::vector<uint32_t> back;
+    int w = 0, h = 0;
+    ASSERT_TRUE(read_png_rgb("kept.png", back, w, h));
+    EXPECT_EQ(back[7], 0x222222u);
+    std::remove("kept.png");
+    // A load takes the console off a surface.
+    ptc::surface second(64, 48, FORMAT);
+    second.copy(console);
+    std::vector<uint32_t> loaded(64 * 48, 0x333333);
+    console.load(loaded.data(), 64, 48);
+    static_cast<uint32_t*>(second.lock())[0] = 0x444444;
+    second.unlock();
+    EXPECT_EQ(console.image()[0], 0x333333u);
 }
 
 TEST_F(PtcConsoleTest, EachUpdateIsOneVirtualFrame)

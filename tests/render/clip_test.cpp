@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 using namespace render_test;
 
@@ -216,6 +218,53 @@ TEST_F(ClipTest, OutOfRangeValuesDropThePolygonInBothClips)
     p.vertices[3] = vtx(NAN, NAN, NAN);
     poly_clip_screen(&p);
     EXPECT_EQ(p.count, 3);
+}
+
+// The four passes one by one, as the screen clip ran them before it learnt to
+// recognise a polygon wholly inside.
+void four_passes(render_polygon* poly)
+{
+    clip_state& c = render_clip;
+    const vector3d* edges[4][2] = {{&c.bottom_left, &c.top_left},
+                                   {&c.bottom_left, &c.bottom_right},
+                                   {&c.top_right, &c.bottom_right},
+                                   {&c.top_right, &c.top_left}};
+    for (const auto& e : edges) {
+        c.edge0 = e[0];
+        c.edge1 = e[1];
+        poly_clip_edge(poly);
+    }
+}
+
+TEST_F(ClipTest, ScreenClipEqualsTheFourPassesBitForBit)
+{
+    // Polygons inside, on the edges, across them and outside, through the show's
+    // window and a window whose corners are given in the other order.
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> x(-100.0f, 620.0f), y(-100.0f, 390.0f);
+    for (int window = 0; window < 2; ++window) {
+        if (window == 1) {
+            const vector3d tl(500, 280, 0), tr(10, 280, 0), br(10, 5, 0), bl(500, 5, 0);
+            render_set_screen_clip(&tl, &tr, &br, &bl);
+        }
+        for (int c = 0; c < 4000; ++c) {
+            render_polygon a{};
+            a.count = 3 + c % 4;
+            for (int i = 0; i < a.count; ++i) {
+                const bool small = c % 3 != 0; // most wholly inside the window
+                float px = small ? 200 + x(rng) / 10 : x(rng), py = small ? 140 + y(rng) / 10 : y(rng);
+                if (c % 7 == 0 && i == 0)
+                    px = 1.0f; // on the left edge
+                a.vertices[i] = vtx(px, py, -1.0f - static_cast<float>(i), px / 3, py / 5, i, 2 * i, 3 * i);
+            }
+            render_polygon b = a;
+            poly_clip_screen(&a);
+            four_passes(&b);
+            ASSERT_EQ(a.count, b.count) << "case " << c;
+            ASSERT_EQ(std::memcmp(a.vertices, b.vertices, sizeof(render_vertex) * static_cast<size_t>(a.count)), 0)
+                << "case " << c;
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -25,10 +26,17 @@ bool write_png_rgb(const std::string& path, const uint32_t* pixels, int width, i
 ::testing::AssertionResult images_equal(const uint32_t* actual, const uint32_t* expected,
                                         int width, int height, const std::string& name)
 {
+    // Callers may point into a file's bytes at any offset: copy both blocks
+    // into aligned pixels before looking at them.
     const size_t n = static_cast<size_t>(width) * height;
+    std::vector<uint32_t> a(n), e(n);
+    if (n > 0) {
+        std::memcpy(a.data(), actual, n * sizeof(uint32_t));
+        std::memcpy(e.data(), expected, n * sizeof(uint32_t));
+    }
     size_t bad = n, differing = 0;
     for (size_t i = 0; i < n; ++i)
-        if (actual[i] != expected[i]) {
+        if (a[i] != e[i]) {
             if (bad == n)
                 bad = i;
             ++differing;
@@ -36,10 +44,10 @@ bool write_png_rgb(const std::string& path, const uint32_t* pixels, int width, i
     if (differing == 0)
         return ::testing::AssertionSuccess();
     std::filesystem::create_directories("failures");
-    write_png_rgb("failures/" + name + "-actual.png", actual, width, height);
-    write_png_rgb("failures/" + name + "-expected.png", expected, width, height);
+    write_png_rgb("failures/" + name + "-actual.png", a.data(), width, height);
+    write_png_rgb("failures/" + name + "-expected.png", e.data(), width, height);
     char where[160];
     std::snprintf(where, sizeof where, "%zu pixels differ; first at (%zu, %zu): 0x%08X, expected 0x%08X",
-                  differing, bad % width, bad / width, actual[bad], expected[bad]);
+                  differing, bad % width, bad / width, a[bad], e[bad]);
     return ::testing::AssertionFailure() << name << ": " << where << " (see failures/" << name << "-*.png)";
 }

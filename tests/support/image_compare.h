@@ -1,5 +1,6 @@
-// Shared by the suites: compare two pixel blocks; on a difference, write both
-// as PNG under failures/ in the test's working directory and name the first bad pixel.
+// Shared by the suites: compare two pixel blocks (at any address: they are read
+// byte-wise); on a difference, write both as PNG under failures/ in the test's
+// working directory and name the first bad pixel.
 #pragma once
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "image/plasma.h"
 #include "image/tunnel.h"
 #include "image/zoom_blit.h"
+#include "math/crand.h"
 #include "classic/object3d.h"
 #include "scene/vescene.h"
 #include "support/image_compare.h"
@@ -34,8 +35,8 @@ protected:
         std::filesystem::current_path(root);
         std::srand(1);
         for (int& r : first_rand)
-            r = std::rand();
-        std::srand(1);
+            r = std::rand(); // the C library's own: the library's generator gives the same
+        crand_seed(1);
         loaded = show_load(demo_assets, load_error);
     }
 
@@ -99,9 +100,9 @@ TEST_F(ShowTest, StartupSizesAndColours)
 // t = 0: noise of range 160 multiplied by the plasma at time 0.
 TEST_F(ShowTest, PartOneAtZeroIsNoiseUnderThePlasma)
 {
-    std::srand(77);
+    crand_seed(77);
     part_one_frame(s, 0.0f);
-    std::srand(77);
+    crand_seed(77);
     gtex_noise(expected, 160);
     gtex_plasma(layer, s.plasma_a, s.plasma_b, 0.0f, 0);
     gtex_multiply(expected, layer);
@@ -111,9 +112,9 @@ TEST_F(ShowTest, PartOneAtZeroIsNoiseUnderThePlasma)
 // t = 10: the parental card cross-faded at 192 over fresh noise, then the plasma.
 TEST_F(ShowTest, PartOneAtTenFadesTheCardOverNoise)
 {
-    std::srand(78);
+    crand_seed(78);
     part_one_frame(s, 10.0f);
-    std::srand(78);
+    crand_seed(78);
     gtex_noise(expected, static_cast<int>(80 * std::sin(10.0) + 160));
     gtex_crossfade(expected, s.pic_parental, 192);
     gtex_plasma(layer, s.plasma_a, s.plasma_b, 5.0f, 0);
