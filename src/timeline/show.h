@@ -73,10 +73,10 @@ void part_six_frame(show_assets& s, float t);
 
 // What the frames of the first two parts take from the show's running state, for
 // a jump to put it where a whole run has it.
-bool part_one_noise(double t);          // the noise picture: one rand() per pixel
-bool part_one_echo(double t);           // the shaking zoom echo: four rand() a frame
+bool part_one_noise(double t);          // the noise picture: one crand() per pixel
+bool part_one_echo(double t);           // the shaking zoom echo: four crand() a frame
 bool part_one_morphs(double t);         // the texture morph's window
-int64_t part_one_rand_calls(double t);  // rand() calls of the frame at t
+int64_t part_one_rand_calls(double t);  // crand() draws of the frame at t
 int part_one_distort_calls(double t);   // wobbling logos drawn (each steps the wave phases)
 // The morphing texture as the frame at t leaves it (t < 0: as loaded).
 void part_one_set_morph(show_assets& s, double t);

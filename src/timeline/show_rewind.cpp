@@ -1,9 +1,9 @@
 // A jump in the show: its own running state put where a whole run has it. The
-// state is small and counted (rand() calls, scene steps, the clip's clock, the
+// state is small and counted (crand() draws, scene steps, the clip's clock, the
 // morphing texture); the history layers start black and the frame loop draws the
 // frames the picture still depends on (show_history_frames) before showing one.
 #include "classic/object3d.h"
-#include "platform/crt_rand.h"
+#include "math/crand_skip.h"
 #include "scene/vescene.h"
 #include "timeline/show.h"
 #include "timeline/show_rewind.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-crt_rand_state loaded_rand;
+crand_state loaded_rand;
 float loaded_scene_frame = 0;
 int32_t loaded_phase_a = 0, loaded_phase_b = 0;
 // The objects as loaded: a part draws some of them before it first moves them
@@ -44,7 +44,7 @@ void show_rewind_mark_objects(show_assets& s)
 
 void show_rewind_mark_loaded(show_assets& s)
 {
-    loaded_rand = crt_rand_save();
+    loaded_rand = crand_shared;
     loaded_scene_frame = s.scene ? s.scene->frame : 0.0f;
     show_rewind_mark_objects(s);
     loaded_phase_a = wave_phase_a;
@@ -73,7 +73,8 @@ void show_rewind(show_assets& s, clip_clock& clock, const run_frame* frames, siz
                 clip_clock_advance(c, f.ms, f.ms, clip_ms_per_frame, clip_frame_total);
         }
     }
-    crt_rand_restore(crt_rand_advance(loaded_rand, rand_calls));
+    crand_shared = loaded_rand;
+    crand_skip(crand_shared, rand_calls);
     // Each wobbling logo steps the shared wave phases (wrapping as they do).
     wave_phase_a = static_cast<int32_t>(static_cast<uint32_t>(loaded_phase_a) + 2u * distorts);
     wave_phase_b = static_cast<int32_t>(static_cast<uint32_t>(loaded_phase_b) - distorts);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -26,8 +27,11 @@ protected:
         const fs::path data = fs::path(VELMAR_SOURCE_DIR) / "data";
         if (!fs::exists(data / "3d/xtorins4.3ds"))
             return;
-        copy = fs::path(::testing::TempDir()) / "show-reload-data";
-        fs::remove_all(copy);
+        // A folder of this process's own: the suite's cases may run side by side.
+        std::string tmpl = ::testing::TempDir() + "show-reload-XXXXXX";
+        if (mkdtemp(tmpl.data()) == nullptr)
+            return;
+        copy = fs::path(tmpl) / "data";
         fs::copy(data, copy, fs::copy_options::recursive);
         data_dir_set(copy.string());
         loaded = show_load(demo_assets, load_error);
@@ -36,7 +40,7 @@ protected:
     {
         data_dir_set("data");
         if (!copy.empty())
-            fs::remove_all(copy);
+            fs::remove_all(copy.parent_path());
     }
     void SetUp() override
     {
