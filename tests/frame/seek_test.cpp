@@ -102,7 +102,6 @@ TEST(SeekMusic, PlacedOnTheSampleOfTheSameFileOrLoadedAnew)
 
 // --- scripted jumps in the demo program against a whole run -----------------------
 
-constexpr double FPS = 30;
 
 struct SeekDemoTest : ::testing::Test {
     static fs::path dir;
