@@ -587,17 +587,22 @@ TEST_F(DemoEntryTest, MissingClipIsOneLineNamingItAndTheShowGoesOn)
 // screen is brought down.
 TEST_F(DemoEntryTest, InAWindowOnAVirtualXServerNothingBlocksTheShow)
 {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no xvfb-run here (scripts/install-deps installs it)";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no Xvfb here (scripts/install-deps installs it)";
     fs::create_directory(dir / "partial");
     for (const fs::directory_entry& e : fs::directory_iterator(dir / "data"))
         if (e.path().filename() != "clip2x.avi" && e.path().filename() != "music")
             fs::create_symlink(e.path(), dir / "partial" / e.path().filename());
+    // The server picks a free display number itself (-displayfd), so runs on
+    // the same machine at the same time never meet on one display.
     const std::string cmd = "cd '" + dir.string() +
-                            "' && timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER "
+                            "' && { Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt "
+                            "2>xvfb.txt & server=$!; "
+                            "for i in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done; "
+                            "DISPLAY=:$(cat display.txt) timeout 120 env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY "
                             "SDL_AUDIODRIVER=dummy '" VELMAR_BIN_DIR "/demo' --fps 60 --scale 3 --data partial "
                             "--start 185 --keys space@185.5,esc@186 --capture-without-display show.mkv "
-                            ">out.txt 2>err.txt";
+                            ">out.txt 2>err.txt; status=$?; kill $server; wait $server; exit $status; }";
     const int raw = std::system(cmd.c_str());
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << read_text((dir / "err.txt").string());
     EXPECT_EQ(read_text((dir / "err.txt").string()),
