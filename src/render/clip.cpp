@@ -236,6 +236,37 @@ screen_plan plan_screen(const render_polygon* poly, const vector3d* const (*edge
 
 } // namespace
 
+namespace {
+
+// The screen edges in the order of the passes.
+struct screen_edges {
+    const vector3d* e[4][2];
+};
+
+screen_edges edges_of(const clip_state& c)
+{
+    return {{
+        {&c.bottom_left, &c.top_left},     // left
+        {&c.bottom_left, &c.bottom_right}, // bottom
+        {&c.top_right, &c.bottom_right},   // right
+        {&c.top_right, &c.top_left},       // top
+    }};
+}
+
+} // namespace
+
+bool poly_screen_outside(const render_polygon* poly)
+{
+    clip_state& c = render_clip;
+    const screen_edges s = edges_of(c);
+    if (!plan_screen(poly, s.e).empty)
+        return false;
+    c.edge0 = s.e[3][0];
+    c.edge1 = s.e[3][1];
+    c.out_count = 0;
+    return true;
+}
+
 void poly_clip_screen(render_polygon* poly)
 {
     if (!poly_values_in_range(poly)) {
@@ -243,12 +274,8 @@ void poly_clip_screen(render_polygon* poly)
         return;
     }
     clip_state& c = render_clip;
-    const vector3d* edges[4][2] = {
-        {&c.bottom_left, &c.top_left},     // left
-        {&c.bottom_left, &c.bottom_right}, // bottom
-        {&c.top_right, &c.bottom_right},   // right
-        {&c.top_right, &c.top_left},       // top
-    };
+    const screen_edges s = edges_of(c);
+    const auto& edges = s.e;
     const screen_plan plan = plan_screen(poly, edges);
     if (plan.first_pass == 4 || plan.empty) {
         // As the passes leave it: the last edge current, an empty output list

@@ -34,6 +34,10 @@ void render_set_screen_clip(const vector3d* top_left, const vector3d* top_right,
 void poly_clip_near(render_polygon* poly);
 // Left, bottom, right and top edge of the screen window, in that order.
 void poly_clip_screen(render_polygon* poly);
+// True when poly_clip_screen would leave none of the polygon because every
+// vertex lies outside one edge of the window (and inside the edges before it);
+// the clip state is then left as that clip leaves it. False says nothing.
+bool poly_screen_outside(const render_polygon* poly);
 // Inside the screen window and in front of the near plane (the point modes).
 bool vertex_on_screen(const render_vertex* v);
 

@@ -243,6 +243,7 @@ TEST_F(ClipTest, ScreenClipEqualsTheFourPassesBitForBit)
     // corners are given in the other order; the clip state left behind too.
     std::mt19937 rng(9);
     std::uniform_real_distribution<float> x(-100.0f, 620.0f), y(-100.0f, 390.0f);
+    int outsides = 0; // polygons poly_screen_outside drops
     for (int window = 0; window < 2; ++window) {
         if (window == 1) {
             const vector3d tl(500, 280, 0), tr(10, 280, 0), br(10, 5, 0), bl(500, 5, 0);
@@ -272,9 +273,18 @@ TEST_F(ClipTest, ScreenClipEqualsTheFourPassesBitForBit)
                 a.vertices[i] = vtx(px, py, -1.0f - static_cast<float>(i), px / 3, py / 5, i, 2 * i, 3 * i);
             }
             render_polygon b = a;
+            const bool outside = poly_screen_outside(&a);
+            const clip_state after_test = render_clip;
+            outsides += outside ? 1 : 0;
             poly_clip_screen(&a);
             const clip_state after_a = render_clip;
             four_passes(&b);
+            if (outside) { // the test's answer leaves what the passes leave
+                ASSERT_EQ(b.count, 0) << "case " << c;
+                ASSERT_EQ(after_test.edge0, render_clip.edge0) << "case " << c;
+                ASSERT_EQ(after_test.edge1, render_clip.edge1) << "case " << c;
+                ASSERT_EQ(after_test.out_count, render_clip.out_count) << "case " << c;
+            }
             ASSERT_EQ(a.count, b.count) << "case " << c;
             ASSERT_EQ(after_a.edge0, render_clip.edge0) << "case " << c;
             ASSERT_EQ(after_a.edge1, render_clip.edge1) << "case " << c;
@@ -283,6 +293,7 @@ TEST_F(ClipTest, ScreenClipEqualsTheFourPassesBitForBit)
                 << "case " << c;
         }
     }
+    EXPECT_GT(outsides, 1000);
 }
 
 } // namespace
