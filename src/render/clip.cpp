@@ -25,29 +25,6 @@ bool vertex_on_screen(const render_vertex* v)
            p.z <= c.near_point.z;
 }
 
-// The edge's kind comes from how its two points differ (A = E1, B = E0); a row
-// that applies but finds the vertex outside falls through to the next rows,
-// which for the windows in use compare equal coordinates and so reject it too.
-bool clip_inside(const render_vertex* v)
-{
-    const vector3d& a = *render_clip.edge1;
-    const vector3d& b = *render_clip.edge0;
-    const vector3d& p = v->position;
-    if (a.x > b.x && p.y <= b.y)
-        return true;
-    if (a.x < b.x && p.y >= b.y)
-        return true;
-    if (a.y > b.y && p.x <= a.x)
-        return true;
-    if (a.y < b.y && p.x >= a.x)
-        return true;
-    if (a.z > b.z && p.z <= a.z)
-        return true;
-    if (a.z < b.z && p.z >= a.z)
-        return true;
-    return false;
-}
-
 // The depth-clip points have x = y = 0, which is what keeps them from being
 // taken for a horizontal or vertical screen edge here.
 void clip_intersect(const render_vertex* prev, const render_vertex* cur, render_vertex* out)
