@@ -19,6 +19,12 @@
 // bench/CMakeLists.txt, which takes the symbol names from this file), which
 // add the operation's traffic to the part being drawn.
 //
+// Then, per part, where its slowest 1% of frames fall in demo time. The sound
+// layer decodes each music file on a thread of its own while the show starts
+// (at 0 s and at 147.5 s): pinned to a single core (taskset -c N) that thread
+// takes turns with the frame loop and those frames look slow; give the run two
+// cores (taskset -c N,M) to time the frames alone.
+//
 // A plain main(): one fixed run, not a repeated Google Benchmark case.
 #include "bench_support.h"
 #include "frame/demo_entry.h"
@@ -50,6 +56,8 @@ clock_type::time_point frame_begin;    // when its draw began
 clock_type::time_point first_begin;    // the first frame's draw
 bool any_frame = false;
 std::array<std::vector<double>, MAX_PARTS> frame_ns; // per part, one entry per frame
+std::array<std::vector<float>, MAX_PARTS> frame_time; // per part, the demo time of each frame
+float current_time = 0;                                // the demo time of the frame being drawn
 std::array<double, MAX_PARTS> traffic{};              // per part, frames read and written
 bool in_frame = false;                                 // between a frame's draw and its showing
 
@@ -106,6 +114,7 @@ template <int I>
 void timed_draw(part_state& state, float t)
 {
     current_part = I;
+    current_time = t;
     in_frame = true;
     frame_begin = clock_type::now();
     if (!any_frame) {
@@ -126,6 +135,7 @@ void frame_shown(const ptc::console&, float)
 {
     frame_ns[static_cast<size_t>(current_part)].push_back(
         std::chrono::duration<double, std::nano>(clock_type::now() - frame_begin).count());
+    frame_time[static_cast<size_t>(current_part)].push_back(current_time);
     in_frame = false;
 }
 
@@ -156,6 +166,39 @@ double percentile(std::vector<double> v, double p)
     const size_t k = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
     std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
     return v[k];
+}
+
+// Where a part's slowest frames fall: the frames at or above its 99th
+// percentile, gathered into runs of demo time with gaps under half a second,
+// the runs holding the most of them first.
+void print_slow_runs(const char* name, const std::vector<double>& ns, const std::vector<float>& at, double p99,
+                     double memcpy_ns)
+{
+    struct run {
+        float from, to;
+        int frames;
+        double worst;
+    };
+    std::vector<run> runs;
+    for (size_t k = 0; k < ns.size() && k < at.size(); ++k) {
+        if (ns[k] < p99)
+            continue;
+        if (!runs.empty() && at[k] - runs.back().to < 0.5f) {
+            runs.back().to = at[k];
+            ++runs.back().frames;
+            runs.back().worst = std::max(runs.back().worst, ns[k]);
+        } else {
+            runs.push_back({at[k], at[k], 1, ns[k]});
+        }
+    }
+    std::stable_sort(runs.begin(), runs.end(), [](const run& a, const run& b) { return a.frames > b.frames; });
+    std::printf("%-12s slowest 1%%:", name);
+    for (size_t k = 0; k < runs.size() && k < 4; ++k)
+        std::printf(" %.2f-%.2f s (%d, worst %.1f)", static_cast<double>(runs[k].from),
+                    static_cast<double>(runs[k].to), runs[k].frames, runs[k].worst / memcpy_ns);
+    if (runs.size() > 4)
+        std::printf(" and %zu more runs", runs.size() - 4);
+    std::printf("\n");
 }
 
 } // namespace
@@ -226,6 +269,9 @@ int main()
             show_frames += t.size();
         }
     }
+    for (int i = 0; i < original.part_count; ++i)
+        print_slow_runs(original.parts[i].name, frame_ns[static_cast<size_t>(i)], frame_time[static_cast<size_t>(i)],
+                        percentile(frame_ns[static_cast<size_t>(i)], 0.99), memcpy_ns);
     const double loop_s = any_frame ? std::chrono::duration<double>(run_end - first_begin).count() : 0;
     const double load_s = std::chrono::duration<double>((any_frame ? first_begin : run_end) - run_begin).count();
     std::printf("total: %zu frames in %.2f s after %.2f s of loading: %.1f frames per second; "

@@ -25,29 +25,6 @@ bool vertex_on_screen(const render_vertex* v)
            p.z <= c.near_point.z;
 }
 
-// The edge's kind comes from how its two points differ (A = E1, B = E0); a row
-// that applies but finds the vertex outside falls through to the next rows,
-// which for the windows in use compare equal coordinates and so reject it too.
-bool clip_inside(const render_vertex* v)
-{
-    const vector3d& a = *render_clip.edge1;
-    const vector3d& b = *render_clip.edge0;
-    const vector3d& p = v->position;
-    if (a.x > b.x && p.y <= b.y)
-        return true;
-    if (a.x < b.x && p.y >= b.y)
-        return true;
-    if (a.y > b.y && p.x <= a.x)
-        return true;
-    if (a.y < b.y && p.x >= a.x)
-        return true;
-    if (a.z > b.z && p.z <= a.z)
-        return true;
-    if (a.z < b.z && p.z >= a.z)
-        return true;
-    return false;
-}
-
 // The depth-clip points have x = y = 0, which is what keeps them from being
 // taken for a horizontal or vertical screen edge here.
 void clip_intersect(const render_vertex* prev, const render_vertex* cur, render_vertex* out)
@@ -196,29 +173,76 @@ edge_test first_row(const vector3d& a, const vector3d& b)
     return {-1, false, 0.0f};
 }
 
-// Every vertex inside all four edges: the four passes would leave the polygon
-// as it is. False whenever that is not shown this way (a not-a-number included);
-// the passes then decide.
-bool wholly_inside(const render_polygon* poly, const vector3d* const (*edges)[2])
+// What the four passes do with a polygon, found from its vertices alone where
+// that is certain: the first pass that can change it, and whether that pass
+// leaves nothing. A polygon inside edges 0..e-1 (every vertex passes the first
+// row of each) comes out of those passes as it went in; if every vertex is also
+// outside edge e (clip_inside false, every row asked), pass e emits nothing and
+// the later passes keep the empty polygon. Anything else (not a number included)
+// is left to the passes from the first edge not shown to be passed.
+struct screen_plan {
+    int first_pass; // 4: wholly inside, nothing to do
+    bool empty;     // pass first_pass leaves no vertex
+};
+
+screen_plan plan_screen(const render_polygon* poly, const vector3d* const (*edges)[2])
 {
     const int n = poly->count;
     if (n <= 0 || n > RENDER_MAX_VERTICES)
-        return false;
+        return {0, false};
+    clip_state& c = render_clip;
     for (int e = 0; e < 4; ++e) {
         const edge_test t = first_row(*edges[e][1], *edges[e][0]);
-        if (t.axis < 0)
-            return false;
-        for (int i = 0; i < n; ++i) {
+        bool inside = t.axis >= 0;
+        for (int i = 0; i < n && inside; ++i) {
             const vector3d& p = poly->vertices[i].position;
             const float v = t.axis == 0 ? p.x : t.axis == 1 ? p.y : p.z;
-            if (!(t.at_most ? v <= t.bound : v >= t.bound))
-                return false;
+            inside = t.at_most ? v <= t.bound : v >= t.bound;
         }
+        if (inside)
+            continue;
+        c.edge0 = edges[e][0];
+        c.edge1 = edges[e][1];
+        for (int i = 0; i < n; ++i)
+            if (clip_inside(&poly->vertices[i]))
+                return {e, false};
+        return {e, true};
     }
-    return true;
+    return {4, false};
 }
 
 } // namespace
+
+namespace {
+
+// The screen edges in the order of the passes.
+struct screen_edges {
+    const vector3d* e[4][2];
+};
+
+screen_edges edges_of(const clip_state& c)
+{
+    return {{
+        {&c.bottom_left, &c.top_left},     // left
+        {&c.bottom_left, &c.bottom_right}, // bottom
+        {&c.top_right, &c.bottom_right},   // right
+        {&c.top_right, &c.top_left},       // top
+    }};
+}
+
+} // namespace
+
+bool poly_screen_outside(const render_polygon* poly)
+{
+    clip_state& c = render_clip;
+    const screen_edges s = edges_of(c);
+    if (!plan_screen(poly, s.e).empty)
+        return false;
+    c.edge0 = s.e[3][0];
+    c.edge1 = s.e[3][1];
+    c.out_count = 0;
+    return true;
+}
 
 void poly_clip_screen(render_polygon* poly)
 {
@@ -227,22 +251,22 @@ void poly_clip_screen(render_polygon* poly)
         return;
     }
     clip_state& c = render_clip;
-    const vector3d* edges[4][2] = {
-        {&c.bottom_left, &c.top_left},     // left
-        {&c.bottom_left, &c.bottom_right}, // bottom
-        {&c.top_right, &c.bottom_right},   // right
-        {&c.top_right, &c.top_left},       // top
-    };
-    if (wholly_inside(poly, edges)) {
-        // As the passes leave it: the last edge current, an empty output list.
+    const screen_edges s = edges_of(c);
+    const auto& edges = s.e;
+    const screen_plan plan = plan_screen(poly, edges);
+    if (plan.first_pass == 4 || plan.empty) {
+        // As the passes leave it: the last edge current, an empty output list
+        // and, for one wholly outside an edge, no vertex.
         c.edge0 = edges[3][0];
         c.edge1 = edges[3][1];
         c.out_count = 0;
+        if (plan.empty)
+            poly->count = 0;
         return;
     }
-    for (const auto& e : edges) {
-        c.edge0 = e[0];
-        c.edge1 = e[1];
+    for (int e = plan.first_pass; e < 4; ++e) {
+        c.edge0 = edges[e][0];
+        c.edge1 = edges[e][1];
         poly_clip_edge(poly);
     }
 }

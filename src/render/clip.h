@@ -34,13 +34,40 @@ void render_set_screen_clip(const vector3d* top_left, const vector3d* top_right,
 void poly_clip_near(render_polygon* poly);
 // Left, bottom, right and top edge of the screen window, in that order.
 void poly_clip_screen(render_polygon* poly);
+// True when poly_clip_screen would leave none of the polygon because every
+// vertex lies outside one edge of the window (and inside the edges before it);
+// the clip state is then left as that clip leaves it. False says nothing.
+bool poly_screen_outside(const render_polygon* poly);
 // Inside the screen window and in front of the near plane (the point modes).
 bool vertex_on_screen(const render_vertex* v);
 
 // One pass against the current edge, then the store step back into poly.
 void poly_clip_edge(render_polygon* poly);
-// True when the vertex is on the kept side of the current edge.
-bool clip_inside(const render_vertex* v);
+// True when the vertex is on the kept side of the current edge (in line: the
+// clip asks it for every vertex of every pass).
+// The edge's kind comes from how its two points differ (A = E1, B = E0); a row
+// that applies but finds the vertex outside falls through to the next rows,
+// which for the windows in use compare equal coordinates and so reject it too.
+inline bool clip_inside(const render_vertex* v)
+{
+    const vector3d& a = *render_clip.edge1;
+    const vector3d& b = *render_clip.edge0;
+    const vector3d& p = v->position;
+    if (a.x > b.x && p.y <= b.y)
+        return true;
+    if (a.x < b.x && p.y >= b.y)
+        return true;
+    if (a.y > b.y && p.x <= a.x)
+        return true;
+    if (a.y < b.y && p.x >= a.x)
+        return true;
+    if (a.z > b.z && p.z <= a.z)
+        return true;
+    if (a.z < b.z && p.z >= a.z)
+        return true;
+    return false;
+}
+
 // The vertex where the edge prev -> cur crosses the current edge, all attributes interpolated.
 void clip_intersect(const render_vertex* prev, const render_vertex* cur, render_vertex* out);
 // Appends to the output list; entries past RENDER_MAX_VERTICES are dropped.

@@ -110,6 +110,13 @@ void vescene::draw_mesh(uint32_t* pixels)
     if ((m->render_mode & RENDER_TEXTURE) && m->faces[0].material == nullptr && m->material == nullptr)
         m->render_slot = render_find_mode(0x64);
 
+    // The fill and outline modes clip to the screen before anything else (a
+    // textured one once it has its texture): a face the clip leaves nothing of
+    // can be passed over.
+    const int slot = m->render_slot;
+    const uint32_t slot_flags = slot >= 0 && slot < RENDER_MODE_COUNT ? render_mode_table[slot].flags : RENDER_POINT;
+    const bool clipped_slot = (slot_flags & RENDER_POINT) == 0;
+    const bool textured_slot = (slot_flags & RENDER_TEXTURE) != 0;
     const bool per_vertex = (m->render_mode & RENDER_VERTEX_COLOR) != 0;
     const bool textured = (m->render_mode & RENDER_TEXTURE) != 0;
     const float sx = active_camera->scale_x, sy = active_camera->scale_y;
@@ -160,6 +167,38 @@ void vescene::draw_mesh(uint32_t* pixels)
             for (int c = 0; c < 3; ++c)
                 vert_col[k][c] = base[c];
 
+        // Texture coordinates: texels of the material's texture map, or a fixed 10, 10.
+        if (!textured) {
+            for (int k = 0; k < 3; ++k) {
+                poly.vertices[k].u = 10.0f;
+                poly.vertices[k].v = 10.0f;
+            }
+        } else if (mat != nullptr && mat->has_map[MAP_TEXTURE]) {
+            const scene_map& map = mat->maps[MAP_TEXTURE];
+            poly_set_texture(&poly, map.pixels, map.width, map.height);
+            for (int k = 0; k < 3; ++k) {
+                poly.vertices[k].u = static_cast<float>(map.width) * m->uv[2 * idx[k]];
+                poly.vertices[k].v = static_cast<float>(map.height) * m->uv[2 * idx[k] + 1];
+            }
+        }
+
+        // A face wholly in front of the near plane whose projection lies wholly
+        // outside one screen edge draws nothing in a fill or outline mode (the
+        // screen clip leaves none of it): its lighting is not worked out. Its
+        // texture and texture coordinates are set above all the same, since a
+        // later face without a map keeps them.
+        const float near_z = render_clip.near_point.z;
+        const bool in_front = poly.vertices[0].position.z <= near_z && poly.vertices[1].position.z <= near_z &&
+                              poly.vertices[2].position.z <= near_z;
+        if (in_front) {
+            for (int k = 0; k < 3; ++k) {
+                poly.vertices[k].position.x = s[k]->x;
+                poly.vertices[k].position.y = s[k]->y;
+            }
+            if (clipped_slot && (!textured_slot || (poly.texture && poly.texture_width > 0 && poly.texture_height > 0)) && poly_screen_outside(&poly))
+                continue;
+        }
+
         // Lights: |L . n| lights both sides of a face alike.
         if (use_lights) {
             for (const scene_light* l = light_head; l != nullptr; l = l->next) {
@@ -186,21 +225,6 @@ void vescene::draw_mesh(uint32_t* pixels)
                     if (vert_col[k][c] > 255.0f)
                         vert_col[k][c] = 255.0f;
 
-        // Texture coordinates: texels of the material's texture map, or a fixed 10, 10.
-        if (!textured) {
-            for (int k = 0; k < 3; ++k) {
-                poly.vertices[k].u = 10.0f;
-                poly.vertices[k].v = 10.0f;
-            }
-        } else if (mat != nullptr && mat->has_map[MAP_TEXTURE]) {
-            const scene_map& map = mat->maps[MAP_TEXTURE];
-            poly_set_texture(&poly, map.pixels, map.width, map.height);
-            for (int k = 0; k < 3; ++k) {
-                poly.vertices[k].u = static_cast<float>(map.width) * m->uv[2 * idx[k]];
-                poly.vertices[k].v = static_cast<float>(map.height) * m->uv[2 * idx[k] + 1];
-            }
-        }
-
         poly.r = channel(face_col[0]);
         poly.g = channel(face_col[1]);
         poly.b = channel(face_col[2]);
@@ -215,14 +239,7 @@ void vescene::draw_mesh(uint32_t* pixels)
         // A triangle wholly in front of the plane comes out of the pass unchanged, so
         // the pass is only run when a corner lies behind it.
         // Such a triangle takes its corners' projections made above.
-        const float near_z = render_clip.near_point.z;
-        if (poly.vertices[0].position.z <= near_z && poly.vertices[1].position.z <= near_z &&
-            poly.vertices[2].position.z <= near_z) {
-            for (int k = 0; k < 3; ++k) {
-                poly.vertices[k].position.x = s[k]->x;
-                poly.vertices[k].position.y = s[k]->y;
-            }
-        } else {
+        if (!in_front) {
             poly_clip_near(&poly);
             for (int k = 0; k < poly.count; ++k) {
                 vector3d& p = poly.vertices[k].position;

@@ -238,10 +238,12 @@ void four_passes(render_polygon* poly)
 
 TEST_F(ClipTest, ScreenClipEqualsTheFourPassesBitForBit)
 {
-    // Polygons inside, on the edges, across them and outside, through the show's
-    // window and a window whose corners are given in the other order.
+    // Polygons inside, on the edges, across them, wholly beyond one edge or
+    // beyond two at a corner, through the show's window and a window whose
+    // corners are given in the other order; the clip state left behind too.
     std::mt19937 rng(9);
     std::uniform_real_distribution<float> x(-100.0f, 620.0f), y(-100.0f, 390.0f);
+    int outsides = 0; // polygons poly_screen_outside drops
     for (int window = 0; window < 2; ++window) {
         if (window == 1) {
             const vector3d tl(500, 280, 0), tr(10, 280, 0), br(10, 5, 0), bl(500, 5, 0);
@@ -255,16 +257,43 @@ TEST_F(ClipTest, ScreenClipEqualsTheFourPassesBitForBit)
                 float px = small ? 200 + x(rng) / 10 : x(rng), py = small ? 140 + y(rng) / 10 : y(rng);
                 if (c % 7 == 0 && i == 0)
                     px = 1.0f; // on the left edge
+                if (c % 5 == 1) { // beyond edge (c / 5) % 4 (left, bottom, right, top), some also beyond the next
+                    const int side = (c / 5) % 4;
+                    const bool corner = (c / 20) % 3 == 2;
+                    for (int k = 0; k < (corner ? 2 : 1); ++k) {
+                        const int e = (side + k) % 4;
+                        px += e == 0 ? -700.0f : e == 2 ? 700.0f : 0.0f;
+                        py += e == 1 ? 400.0f : e == 3 ? -400.0f : 0.0f;
+                    }
+                    if ((c / 20) % 3 == 1 && i == 0) { // one corner on the window's edge
+                        px = 1.0f;
+                        py = 5.0f;
+                    }
+                }
                 a.vertices[i] = vtx(px, py, -1.0f - static_cast<float>(i), px / 3, py / 5, i, 2 * i, 3 * i);
             }
             render_polygon b = a;
+            const bool outside = poly_screen_outside(&a);
+            const clip_state after_test = render_clip;
+            outsides += outside ? 1 : 0;
             poly_clip_screen(&a);
+            const clip_state after_a = render_clip;
             four_passes(&b);
+            if (outside) { // the test's answer leaves what the passes leave
+                ASSERT_EQ(b.count, 0) << "case " << c;
+                ASSERT_EQ(after_test.edge0, render_clip.edge0) << "case " << c;
+                ASSERT_EQ(after_test.edge1, render_clip.edge1) << "case " << c;
+                ASSERT_EQ(after_test.out_count, render_clip.out_count) << "case " << c;
+            }
             ASSERT_EQ(a.count, b.count) << "case " << c;
+            ASSERT_EQ(after_a.edge0, render_clip.edge0) << "case " << c;
+            ASSERT_EQ(after_a.edge1, render_clip.edge1) << "case " << c;
+            ASSERT_EQ(after_a.out_count, render_clip.out_count) << "case " << c;
             ASSERT_EQ(std::memcmp(a.vertices, b.vertices, sizeof(render_vertex) * static_cast<size_t>(a.count)), 0)
                 << "case " << c;
         }
     }
+    EXPECT_GT(outsides, 1000);
 }
 
 } // namespace
