@@ -12,6 +12,7 @@
 #include <velmar/platform/ptc.h>
 #include <velmar/render/clip.h>
 #include <velmar/render/context.h>
+#include <velmar/render/frame_setup.h>
 #include <velmar/render/modes.h>
 #include <velmar/scene/vescene.h>
 
@@ -42,13 +43,7 @@ int main(int argc, char** argv)
 
     // The renderer for a 512 x 288 frame; it comes first, since meshes take
     // their render slot from the mode table when they are added.
-    render_init(FRAME_WIDTH, FRAME_HEIGHT);
-    render_set_clip_rect(1, FRAME_WIDTH, FRAME_HEIGHT, 0);
-    const float right = FRAME_WIDTH - 0.01f, bottom = FRAME_HEIGHT - 0.01f;
-    vector3d tl(1, 0.01f, 0), tr(right, 0.01f, 0), br(right, bottom, 0), bl(1, bottom, 0);
-    render_set_screen_clip(&tl, &tr, &br, &bl);
-    vector3d near_point(0, 0, -0.000001f), far_point(0, 0, -2000000.0f);
-    render_set_depth_clip(&near_point, &far_point);
+    render_setup_frame(FRAME_WIDTH, FRAME_HEIGHT);
 
     vescene scene;
     scene.set_width(FRAME_WIDTH); // cameras added by the load project onto this viewport

@@ -11,6 +11,7 @@
 #include <velmar/platform/ptc_mouse.h>
 #include <velmar/render/clip.h>
 #include <velmar/render/context.h>
+#include <velmar/render/frame_setup.h>
 #include <velmar/render/modes.h>
 #include <velmar/scene/vescene.h>
 
@@ -26,13 +27,7 @@ constexpr int BAR_TOP = 272, BAR_BOTTOM = 284; // rows of the time line in the f
 // The renderer for a 512 x 288 frame: depth buffer, screen window and near plane.
 void renderer_setup()
 {
-    render_init(FRAME_WIDTH, FRAME_HEIGHT);
-    render_set_clip_rect(1, FRAME_WIDTH, FRAME_HEIGHT, 0);
-    const float right = FRAME_WIDTH - 0.01f, bottom = FRAME_HEIGHT - 0.01f;
-    vector3d tl(1, 0.01f, 0), tr(right, 0.01f, 0), br(right, bottom, 0), bl(1, bottom, 0);
-    render_set_screen_clip(&tl, &tr, &br, &bl);
-    vector3d near_point(0, 0, -0.000001f), far_point(0, 0, -2000000.0f);
-    render_set_depth_clip(&near_point, &far_point);
+    render_setup_frame(FRAME_WIDTH, FRAME_HEIGHT);
 }
 
 int frame_x(const vescene& s, float frame)

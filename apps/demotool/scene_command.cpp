@@ -16,6 +16,7 @@
 #include "log/quiet.h"
 #include "image/gtex.h"
 #include "loaders/sceneloader_3ds.h"
+#include "render/frame_setup.h"
 #include "render/clip.h"
 #include "render/context.h"
 #include "render/modes.h"
@@ -71,14 +72,8 @@ bool write_png(const char* path, const uint32_t* pixels, int width, int height)
 // The renderer as the show sets it up for its 512 x 288 frame.
 void renderer_setup()
 {
-    render_init(FRAME_WIDTH, FRAME_HEIGHT);
     render_init_modes();
-    render_set_clip_rect(1, FRAME_WIDTH, FRAME_HEIGHT, 0);
-    const float right = FRAME_WIDTH - 0.01f, bottom = FRAME_HEIGHT - 0.01f;
-    vector3d tl(1, 0.01f, 0), tr(right, 0.01f, 0), br(right, bottom, 0), bl(1, bottom, 0);
-    render_set_screen_clip(&tl, &tr, &br, &bl);
-    vector3d near_p(0, 0, -0.000001f), far_p(0, 0, -2000000.0f);
-    render_set_depth_clip(&near_p, &far_p);
+    render_setup_frame(FRAME_WIDTH, FRAME_HEIGHT);
 }
 
 // The loader's own reason, " (REASON)", for the line on standard error (its

@@ -2,9 +2,8 @@
 // renderer's viewport, clip rectangle, screen window and depth window.
 #include "frame/data_dir.h"
 #include "log/log.h"
-#include "math/vector3d.h"
-#include "render/clip.h"
 #include "render/context.h"
+#include "render/frame_setup.h"
 #include "render/modes.h"
 #include "scene/vescene.h"
 #include "timeline/show.h"
@@ -30,15 +29,6 @@ bool show_3d_startup(show_assets& s, std::string& error)
         return false;
     }
 
-    render_init(FRAME_WIDTH, FRAME_HEIGHT);
-    render_set_clip_rect(1, FRAME_WIDTH, FRAME_HEIGHT, 0);
-    // The screen window's far corners sit a hundredth inside the frame.
-    const float right = static_cast<float>(FRAME_WIDTH - 0.01);
-    const float bottom = static_cast<float>(FRAME_HEIGHT - 0.01);
-    const vector3d top_left(1, 0.01f, 0), top_right(right, 0.01f, 0);
-    const vector3d bottom_right(right, bottom, 0), bottom_left(1, bottom, 0);
-    render_set_screen_clip(&top_left, &top_right, &bottom_right, &bottom_left);
-    const vector3d near_point(0, 0, -0.000001f), far_point(0, 0, -2000000);
-    render_set_depth_clip(&near_point, &far_point);
+    render_setup_frame(FRAME_WIDTH, FRAME_HEIGHT);
     return true;
 }
