@@ -1,5 +1,7 @@
 #include "render/context.h"
+#include "render/clip.h"
 #include "render/fill_flat.h"
+#include "render/frame_setup.h"
 #include "render_test_support.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,24 @@ TEST(RenderContext, InitSizes)
     zbuffer_clear();
     for (int i = 0; i < 147456; ++i)
         ASSERT_EQ(render_ctx.zbuffer[i], INT32_MIN) << i;
+}
+
+TEST(RenderContext, FrameSetupSetsContextClipRectangleScreenWindowAndDepthRange)
+{
+    ASSERT_EQ(render_setup_frame(512, 288), 0);
+    EXPECT_EQ(render_ctx.width, 512);
+    EXPECT_EQ(render_ctx.height, 288);
+    EXPECT_EQ(render_ctx.clip_left, 1);
+    EXPECT_EQ(render_ctx.clip_right, 512);
+    EXPECT_EQ(render_ctx.clip_top, 0);
+    EXPECT_EQ(render_ctx.clip_bottom, 288);
+    EXPECT_EQ(render_clip.top_left.x, 1.0f);
+    EXPECT_EQ(render_clip.top_left.y, 0.01f);
+    EXPECT_EQ(render_clip.bottom_right.x, 511.99f);
+    EXPECT_EQ(render_clip.bottom_right.y, 287.99f);
+    EXPECT_EQ(render_clip.near_point.z, -0.000001f);
+    EXPECT_EQ(render_clip.far_point.z, -2000000.0f);
+    EXPECT_EQ(render_setup_frame(0, 288), -1);
 }
 
 TEST(RenderContext, InitRefusesBadSizesAndKeepsTheOldContext)
