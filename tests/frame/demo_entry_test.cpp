@@ -236,7 +236,7 @@ TEST_F(DemoEntryInProcessTest, MissingMusicIsOneLineNamingTheFileAndTheShowGoesO
 TEST_F(DemoEntryInProcessTest, QuietUnlessVerbose)
 {
     const part parts[] = {{"talking", 0.3, talking_draw, part_entry::none, false}};
-    const show s = {parts, 1, test_load, nullptr, nullptr};
+    const show s = {parts, 1, test_load, nullptr, nullptr, test_unload};
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(WinMain(options, s), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
@@ -594,12 +594,15 @@ TEST_F(DemoEntryTest, InAWindowOnAVirtualXServerNothingBlocksTheShow)
         if (e.path().filename() != "clip2x.avi" && e.path().filename() != "music")
             fs::create_symlink(e.path(), dir / "partial" / e.path().filename());
     // The server picks a free display number itself (-displayfd), so runs on
-    // the same machine at the same time never meet on one display.
+    // the same machine at the same time never meet on one display. Under the
+    // sanitizers the window's own X, GL and bus libraries keep memory to the
+    // end, so leak checking is off for this one run.
     const std::string cmd = "cd '" + dir.string() +
                             "' && { Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt "
                             "2>xvfb.txt & server=$!; "
                             "for i in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done; "
-                            "DISPLAY=:$(cat display.txt) timeout 120 env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY "
+                            "DISPLAY=:$(cat display.txt) ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" timeout 120 "
+                            "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY "
                             "SDL_AUDIODRIVER=dummy '" VELMAR_BIN_DIR "/demo' --fps 60 --scale 3 --data partial "
                             "--start 185 --keys space@185.5,esc@186 --capture-without-display show.mkv "
                             ">out.txt 2>err.txt; status=$?; kill $server; wait $server; exit $status; }";
