@@ -6,6 +6,7 @@
 #include "frame/time_marks.h"
 #include "platform/ptc.h"
 #include "platform/system.h"
+#include "support/headless_loop.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 
 namespace {
 
-const ptc::format FORMAT{32, 0xFF0000, 0xFF00, 0xFF, 0};
+const ptc::format FORMAT = headless_loop::FORMAT;
 
 // What the frame function saw, and what it may do while a frame is drawn.
 std::vector<float> drawn_times;
@@ -30,34 +31,17 @@ void recording_draw(part_state& state, float t)
         while_drawing(state, t);
 }
 
-struct PartLoopTest : ::testing::Test {
-    ptc::console console;
-    ptc::surface surface{512, 384, FORMAT};
-    part_state state{};
-    gtex screen_block{}; // screen's own pixels; the loop points screen at the surface
+struct PartLoopTest : headless_loop {
     frame_io io{console, surface, nullptr, nullptr};
 
     void SetUp() override
     {
-        ptc::console_options o;
-        o.headless = true;
-        ptc::set_console_options(o);
-        console.open(".", 512, 384, FORMAT, 0);
-        gtex_init_tables();
-        screen_block = gtex_create(512, 288, 0);
-        state.screen = screen_block;
-        state.work = gtex_create(512, 288, 0);
+        headless_loop::SetUp();
         drawn_times.clear();
         while_drawing = nullptr;
         demo_time = previous_time = frame_delta = 0;
         frame_count = 0;
         time_mark_count = 0;
-    }
-    void TearDown() override
-    {
-        gtex_release(screen_block);
-        gtex_release(state.work);
-        system_set_virtual_fps(0);
     }
     void start_clock(double fps)
     {

@@ -5,6 +5,7 @@
 #include "platform/ptc.h"
 #include "platform/system.h"
 #include "timeline/show_parts.h"
+#include "support/headless_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -13,34 +14,9 @@
 
 namespace {
 
-const ptc::format FORMAT{32, 0xFF0000, 0xFF00, 0xFF, 0};
-
 void draw_nothing(part_state&, float) {}
 
-struct ShowPartsTest : ::testing::Test {
-    ptc::console console;
-    ptc::surface surface{512, 384, FORMAT};
-    part_state state{};
-    gtex screen_block{}; // screen's own pixels; the loop points screen at the surface
-
-    void SetUp() override
-    {
-        ptc::console_options o;
-        o.headless = true;
-        ptc::set_console_options(o);
-        console.open(".", 512, 384, FORMAT, 0);
-        gtex_init_tables();
-        screen_block = gtex_create(512, 288, 0);
-        state.screen = screen_block;
-        state.work = gtex_create(512, 288, 0);
-    }
-    void TearDown() override
-    {
-        gtex_release(screen_block);
-        gtex_release(state.work);
-        system_set_virtual_fps(0);
-    }
-};
+struct ShowPartsTest : headless_loop {};
 
 TEST_F(ShowPartsTest, TimedPartsEndOnTheFrameAtOrPastTheirWrittenEnd)
 {
