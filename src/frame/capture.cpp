@@ -71,11 +71,15 @@ std::string minutes(double seconds)
 
 } // namespace
 
-// One frame on its way, unless it repeats the last one: scaled to YUV by the
-// frame loop (sharp), or the console image for the writer to scale (smooth);
-// and its sound.
+// One frame on its way, unless it repeats the last one: scaled by the frame
+// loop into a picture the encoder takes as it is (sharp), or the console image
+// for the writer to scale (smooth); and its sound.
+struct picture_free {
+    void operator()(video_picture* p) const { video_picture_free(p); }
+};
+
 struct capture_slot {
-    capture_yuv yuv;
+    std::unique_ptr<video_picture, picture_free> picture;
     std::vector<uint32_t> image;
     std::vector<int16_t> sound;
     uint32_t sound_frames = 0;
@@ -95,24 +99,26 @@ struct capture_worker {
 
 namespace {
 
-bool write_slot(capture& c, capture_slot& s, std::string& error)
+// `shown` is the slot of the last new picture, kept by the worker (so the frame
+// loop never refills it) for the frames that repeat it.
+bool write_slot(capture& c, capture_slot& s, const capture_slot& shown, std::string& error)
 {
     bool ok;
-    if (s.repeat) {
+    if (s.repeat && shown.picture)
+        ok = video_writer_frame_picture(c.writer, shown.picture.get(), error);
+    else if (s.repeat)
         ok = video_writer_repeat(c.writer, error);
-    } else if (c.layout.smooth) {
+    else if (c.layout.smooth)
         ok = video_writer_frame(c.writer, s.image.data() + static_cast<size_t>(c.layout.source_row) * 512, error);
-    } else {
-        const uint8_t* planes[3] = {s.yuv.y.data(), s.yuv.u.data(), s.yuv.v.data()};
-        const int strides[3] = {s.yuv.width, s.yuv.width / 2, s.yuv.width / 2};
-        ok = video_writer_frame_yuv(c.writer, planes, strides, error);
-    }
+    else
+        ok = video_writer_frame_picture(c.writer, s.picture.get(), error);
     return ok && video_writer_audio(c.writer, s.sound.data(), s.sound_frames, error);
 }
 
 void work(capture& c)
 {
     capture_worker& w = *c.worker;
+    capture_slot shown;
     for (;;) {
         capture_slot s;
         {
@@ -124,13 +130,16 @@ void work(capture& c)
         if (s.last)
             return;
         std::string error;
-        if (!w.failed && !write_slot(c, s, error)) {
+        if (!w.failed && !write_slot(c, s, shown, error)) {
             std::lock_guard<std::mutex> hold(w.lock);
             w.error = error;
             w.failed = true;
         }
+        if (!s.repeat && s.picture)
+            std::swap(s, shown);
         std::lock_guard<std::mutex> hold(w.lock);
-        w.spare.push_back(std::move(s));
+        if (s.picture || !s.image.empty())
+            w.spare.push_back(std::move(s));
         w.changed.notify_all();
     }
 }
@@ -143,7 +152,7 @@ void hand_on(capture& c, const uint32_t* image)
     {
         std::unique_lock<std::mutex> hold(w.lock);
         w.changed.wait(hold, [&] { return w.queue.size() < QUEUE_FRAMES; });
-        if (!w.spare.empty()) {
+        if (image && !w.spare.empty()) {
             s = std::move(w.spare.back());
             w.spare.pop_back();
         }
@@ -153,10 +162,17 @@ void hand_on(capture& c, const uint32_t* image)
     if (image && c.layout.smooth) {
         s.image.assign(image, image + CONSOLE_PIXELS);
     } else if (image) {
-        // Scaled here, so the worker's thread is the encoder's alone.
-        if (s.yuv.width == 0)
-            capture_yuv_init(s.yuv, c.layout);
-        capture_scale_nearest(image, c.layout, s.yuv);
+        // Scaled here, straight into the encoder's frame, so the worker's
+        // thread is the encoder's alone.
+        if (!s.picture)
+            s.picture.reset(video_picture_new(c.writer));
+        capture_planes planes;
+        if (s.picture && video_picture_planes(s.picture.get(), planes.plane, planes.stride)) {
+            capture_scale_nearest_into(image, c.layout, c.scale_work, planes);
+        } else {
+            s.picture.reset();
+            s.repeat = true; // out of memory: the picture holds
+        }
     }
     // Sound up to the end of this frame: frames/fps seconds, rounded to whole
     // sample frames from the start, so the rounding never adds up.
@@ -264,6 +280,8 @@ bool capture_open(capture& c, const capture_options& options, double fps, double
         say(error);
         return false;
     }
+    if (!c.layout.smooth)
+        capture_yuv_init_work(c.scale_work, c.layout);
     c.worker = std::make_unique<capture_worker>();
     c.worker->thread = std::thread(work, std::ref(c));
     QueryPerformanceCounter(&c.clock_origin);

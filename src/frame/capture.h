@@ -26,6 +26,7 @@ struct capture_worker;
 struct capture {
     capture_options options;
     capture_layout layout;
+    capture_yuv scale_work;         // the sharp scaling's rows, on the frame loop's thread
     video_writer* writer = nullptr;
     double fps = 60;
     double start = 0, end = 0;      // the demo times of the range, for the progress line

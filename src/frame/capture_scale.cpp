@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -101,13 +102,10 @@ bool capture_layout_for(int width, int height, bool smooth, capture_layout& l, s
     return true;
 }
 
-void capture_yuv_init(capture_yuv& out, const capture_layout& l)
+void capture_yuv_init_work(capture_yuv& out, const capture_layout& l)
 {
     out.width = l.width;
     out.height = l.height;
-    out.y.assign(static_cast<size_t>(l.width) * l.height, 16);
-    out.u.assign(static_cast<size_t>(l.width / 2) * (l.height / 2), 128);
-    out.v.assign(out.u.size(), 128);
     const int factor = std::max(1, l.factor);
     out.column.assign(static_cast<size_t>(l.width), l.source_width);
     out.row.assign(static_cast<size_t>(l.height), l.source_height);
@@ -123,79 +121,167 @@ void capture_yuv_init(capture_yuv& out, const capture_layout& l)
     out.hv.assign(out.hu.size(), 256);
 }
 
+void capture_yuv_init(capture_yuv& out, const capture_layout& l)
+{
+    capture_yuv_init_work(out, l);
+    out.y.assign(static_cast<size_t>(l.width) * l.height, 16);
+    out.u.assign(static_cast<size_t>(l.width / 2) * (l.height / 2), 128);
+    out.v.assign(out.u.size(), 128);
+}
+
 namespace {
 
-// The luma rows of the picture, each pixel repeated K times (K = 0: the
-// layout's factor at run time) and each row K times.
-template <int K>
-void expand_luma(capture_yuv& out, const capture_layout& l)
+// One picture row to Y, U and V (4:4:4): a plain loop the compiler vectorises.
+[[gnu::always_inline]] inline void convert_row(const uint32_t* in, uint8_t* py, uint8_t* pu, uint8_t* pv, int n)
 {
-    const int k = K > 0 ? K : l.factor, sw = l.source_width, ps = sw + 1, W = out.width;
-    for (int r = 0; r < l.source_height; ++r) {
-        const uint8_t* py = out.py.data() + static_cast<size_t>(r) * ps;
-        uint8_t* row = out.y.data() + static_cast<size_t>(l.y + r * k) * W + l.x;
-        uint8_t* o = row;
-        for (int x = 0; x < sw; ++x, o += k)
-            for (int j = 0; j < k; ++j)
-                o[j] = py[x];
-        for (int j = 1; j < k; ++j)
-            std::memcpy(row + static_cast<size_t>(j) * W, row, static_cast<size_t>(sw) * k);
+    for (int x = 0; x < n; ++x) {
+        const int32_t R = static_cast<int32_t>((in[x] >> 16) & 0xFF), G = static_cast<int32_t>((in[x] >> 8) & 0xFF),
+                      B = static_cast<int32_t>(in[x] & 0xFF);
+        py[x] = static_cast<uint8_t>(16 + ((YR * R + YG * G + YB * B + HALF) >> 16));
+        pu[x] = static_cast<uint8_t>(((128 << 16) + UR * R + UG * G + UB * B + HALF) >> 16);
+        pv[x] = static_cast<uint8_t>(((128 << 16) + VR * R + VG * G + VB * B + HALF) >> 16);
     }
 }
 
-} // namespace
-
-void capture_scale_nearest(const uint32_t* image, const capture_layout& l, capture_yuv& out)
+// A row of luma, each pixel k wide (K = 0: k known at run time only).
+template <int K>
+[[gnu::always_inline]] inline void expand_luma_row(uint8_t* o, const uint8_t* py, int n, [[maybe_unused]] int k)
 {
-    const int sw = l.source_width, sh = l.source_height, ps = sw + 1, k = l.factor;
-    // The picture to YUV 4:4:4.
-    for (int r = 0; r < sh; ++r) {
-        const uint32_t* in = image + static_cast<size_t>(l.source_row + r) * CONSOLE_WIDTH;
-        uint8_t* py = out.py.data() + static_cast<size_t>(r) * ps;
-        uint8_t* pu = out.pu.data() + static_cast<size_t>(r) * ps;
-        uint8_t* pv = out.pv.data() + static_cast<size_t>(r) * ps;
-        for (int x = 0; x < sw; ++x) {
-            const int32_t R = static_cast<int32_t>((in[x] >> 16) & 0xFF), G = static_cast<int32_t>((in[x] >> 8) & 0xFF),
-                          B = static_cast<int32_t>(in[x] & 0xFF);
-            py[x] = static_cast<uint8_t>(16 + ((YR * R + YG * G + YB * B + HALF) >> 16));
-            pu[x] = static_cast<uint8_t>(((128 << 16) + UR * R + UG * G + UB * B + HALF) >> 16);
-            pv[x] = static_cast<uint8_t>(((128 << 16) + VR * R + VG * G + VB * B + HALF) >> 16);
+    if constexpr (K == 1) {
+        std::memcpy(o, py, static_cast<size_t>(n));
+    } else if constexpr (K == 2) {
+        for (int x = 0; x < n; ++x) {
+            const uint16_t v = static_cast<uint16_t>(py[x] * 0x0101u);
+            std::memcpy(o + 2 * x, &v, 2);
         }
-    }
-    // Luma: each picture row once as its k frame rows, each pixel k wide.
-    const int W = out.width;
-    switch (k) {
-    case 1: expand_luma<1>(out, l); break;
-    case 2: expand_luma<2>(out, l); break;
-    case 3: expand_luma<3>(out, l); break;
-    default: expand_luma<0>(out, l); break;
-    }
-    // Chroma: the rounded mean of the four positions each sample covers, as
-    // the sums of column pairs per picture row, then of row pairs.
-    const int cw = W / 2, cx0 = l.x / 2, cx1 = std::min(cw, (l.x + l.w + 1) / 2);
-    const int cy0 = l.y / 2, cy1 = std::min(out.height / 2, (l.y + l.h + 1) / 2);
-    const int32_t* col = out.column.data();
-    for (int r = 0; r < sh; ++r) {
-        const uint8_t* pu = out.pu.data() + static_cast<size_t>(r) * ps;
-        const uint8_t* pv = out.pv.data() + static_cast<size_t>(r) * ps;
-        uint16_t* hu = out.hu.data() + static_cast<size_t>(r) * cw;
-        uint16_t* hv = out.hv.data() + static_cast<size_t>(r) * cw;
-        for (int cx = cx0; cx < cx1; ++cx) {
-            const int32_t a = col[2 * cx], b = col[2 * cx + 1];
-            hu[cx] = static_cast<uint16_t>(pu[a] + pu[b]);
-            hv[cx] = static_cast<uint16_t>(pv[a] + pv[b]);
+    } else if constexpr (K == 3) {
+        // Four bytes a pixel, each store overlapping the next; the last pixel
+        // by itself, so nothing is written past the row.
+        for (int x = 0; x + 1 < n; ++x) {
+            const uint32_t v = py[x] * 0x01010101u;
+            std::memcpy(o + 3 * x, &v, 4);
         }
+        o[3 * n - 3] = o[3 * n - 2] = o[3 * n - 1] = py[n - 1];
+    } else {
+        for (int x = 0; x < n; ++x, o += k)
+            std::memset(o, py[x], static_cast<size_t>(k));
     }
+}
+
+// The sums of the two picture columns under each chroma column cx0..cx1-1 of
+// one row (hs indexed by the frame's chroma column). The picture starts on an
+// even column, so for K = 1 a chroma column covers pixels 2c and 2c + 1, for
+// even K one pixel twice, and for K = 3 the pattern of two pixels a, b under
+// three chroma columns is 2a, a + b, 2b.
+template <int K>
+[[gnu::always_inline]] inline void chroma_row_sums(uint16_t* hs, const uint8_t* p, [[maybe_unused]] const int32_t* col, int cx0, int cx1,
+                                                   [[maybe_unused]] int k)
+{
+    const int n = cx1 - cx0;
+    uint16_t* h = hs + cx0;
+    if constexpr (K == 1) {
+        for (int c = 0; c < n; ++c)
+            h[c] = static_cast<uint16_t>(p[2 * c] + p[2 * c + 1]);
+    } else if constexpr (K == 2) {
+        for (int c = 0; c < n; ++c)
+            h[c] = static_cast<uint16_t>(2 * p[c]);
+    } else if constexpr (K == 3) {
+        for (int c = 0; c + 2 < n; c += 3) {
+            const int a = p[2 * c / 3], b = p[2 * c / 3 + 1];
+            h[c] = static_cast<uint16_t>(2 * a);
+            h[c + 1] = static_cast<uint16_t>(a + b);
+            h[c + 2] = static_cast<uint16_t>(2 * b);
+        }
+    } else {
+
+        for (int cx = cx0; cx < cx1; ++cx)
+            hs[cx] = static_cast<uint16_t>(p[col[2 * cx]] + p[col[2 * cx + 1]]);
+    }
+}
+
+// The whole picture for a factor K (0: any, from the layout), into `out`.
+template <int K>
+[[gnu::always_inline]] inline void scale_picture(const uint32_t* image, const capture_layout& l, capture_yuv& w,
+                                                 const capture_planes& out)
+{
+    const int k = K > 0 ? K : l.factor, sw = l.source_width, sh = l.source_height, ps = sw + 1;
+    const int cw = l.width / 2, cx0 = l.x / 2, cx1 = std::min(cw, (l.x + l.w + 1) / 2);
+    const int cy0 = l.y / 2, cy1 = std::min(l.height / 2, (l.y + l.h + 1) / 2);
+    const ptrdiff_t ys = out.stride[0];
+    for (int r = 0; r < sh; ++r) {
+        uint8_t* py = w.py.data() + static_cast<size_t>(r) * ps;
+        uint8_t* pu = w.pu.data() + static_cast<size_t>(r) * ps;
+        uint8_t* pv = w.pv.data() + static_cast<size_t>(r) * ps;
+        convert_row(image + static_cast<size_t>(l.source_row + r) * CONSOLE_WIDTH, py, pu, pv, sw);
+        // Luma: the row once, then copied to the other k - 1 rows of its block.
+        uint8_t* row = out.plane[0] + (l.y + static_cast<ptrdiff_t>(r) * k) * ys + l.x;
+        expand_luma_row<K>(row, py, sw, k);
+        for (int j = 1; j < k; ++j)
+            std::memcpy(row + j * ys, row, static_cast<size_t>(sw) * k);
+        chroma_row_sums<K>(w.hu.data() + static_cast<size_t>(r) * cw, pu, w.column.data(), cx0, cx1, k);
+        chroma_row_sums<K>(w.hv.data() + static_cast<size_t>(r) * cw, pv, w.column.data(), cx0, cx1, k);
+    }
+    // Chroma: the rounded mean of the row pair's sums.
     for (int cy = cy0; cy < cy1; ++cy) {
-        const size_t r0 = static_cast<size_t>(out.row[static_cast<size_t>(2 * cy)]) * cw;
-        const size_t r1 = static_cast<size_t>(out.row[static_cast<size_t>(2 * cy + 1)]) * cw;
-        const uint16_t *u0 = out.hu.data() + r0, *u1 = out.hu.data() + r1;
-        const uint16_t *v0 = out.hv.data() + r0, *v1 = out.hv.data() + r1;
-        uint8_t* uo = out.u.data() + static_cast<size_t>(cy) * cw;
-        uint8_t* vo = out.v.data() + static_cast<size_t>(cy) * cw;
+        const size_t r0 = static_cast<size_t>(w.row[static_cast<size_t>(2 * cy)]) * cw;
+        const size_t r1 = static_cast<size_t>(w.row[static_cast<size_t>(2 * cy + 1)]) * cw;
+        const uint16_t *u0 = w.hu.data() + r0, *u1 = w.hu.data() + r1;
+        const uint16_t *v0 = w.hv.data() + r0, *v1 = w.hv.data() + r1;
+        uint8_t* uo = out.plane[1] + static_cast<ptrdiff_t>(cy) * out.stride[1];
+        uint8_t* vo = out.plane[2] + static_cast<ptrdiff_t>(cy) * out.stride[2];
         for (int cx = cx0; cx < cx1; ++cx) {
             uo[cx] = static_cast<uint8_t>((u0[cx] + u1[cx] + 2) >> 2);
             vo[cx] = static_cast<uint8_t>((v0[cx] + v1[cx] + 2) >> 2);
         }
     }
+}
+
+using scale_fn = void (*)(const uint32_t*, const capture_layout&, capture_yuv&, const capture_planes&);
+
+template <int K>
+void scale_plain(const uint32_t* image, const capture_layout& l, capture_yuv& w, const capture_planes& out)
+{
+    scale_picture<K>(image, l, w, out);
+}
+
+template <int K>
+[[gnu::target("avx2")]] void scale_avx2(const uint32_t* image, const capture_layout& l, capture_yuv& w,
+                                        const capture_planes& out)
+{
+    scale_picture<K>(image, l, w, out);
+}
+
+template <int K>
+scale_fn scaler_for()
+{
+    return __builtin_cpu_supports("avx2") ? scale_avx2<K> : scale_plain<K>;
+}
+
+} // namespace
+
+void capture_scale_nearest_into(const uint32_t* image, const capture_layout& l, capture_yuv& work,
+                                const capture_planes& out)
+{
+    // The fixed forms need the picture on even columns and rows of the frame,
+    // as every sharp layout places it; anything else takes the general one.
+    const bool even = (l.x | l.y | l.w | l.h) % 2 == 0;
+    static const scale_fn by_factor[4] = {scaler_for<0>(), scaler_for<1>(), scaler_for<2>(), scaler_for<3>()};
+    const int k = l.factor;
+    const bool fixed = even && k >= 1 && k <= 3 && (k != 3 || l.source_width % 2 == 0);
+    by_factor[fixed ? k : 0](image, l, work, out);
+}
+
+void capture_scale_nearest(const uint32_t* image, const capture_layout& l, capture_yuv& out)
+{
+    const capture_planes planes = {{out.y.data(), out.u.data(), out.v.data()}, {out.width, out.width / 2, out.width / 2}};
+    capture_scale_nearest_into(image, l, out, planes);
+}
+
+void capture_paint_black(const capture_layout& l, const capture_planes& out)
+{
+    const int sizes[3][2] = {{l.width, l.height}, {l.width / 2, l.height / 2}, {l.width / 2, l.height / 2}};
+    for (int p = 0; p < 3; ++p)
+        for (int y = 0; y < sizes[p][1]; ++y)
+            std::memset(out.plane[p] + static_cast<ptrdiff_t>(y) * out.stride[p], p == 0 ? 16 : 128,
+                        static_cast<size_t>(sizes[p][0]));
 }

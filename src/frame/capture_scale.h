@@ -43,6 +43,21 @@ struct capture_yuv {
     std::vector<uint16_t> hu, hv;
 };
 
+// Planes of a frame to scale into: Y at the frame size, U and V at half of it.
+struct capture_planes {
+    uint8_t* plane[3];
+    int stride[3];
+};
+
 void capture_yuv_init(capture_yuv& out, const capture_layout& layout);
-// Converts the console image (512 x 384, 0x00RRGGBB) into out.
+// The intermediate rows and tables only, for capture_scale_nearest_into (no planes).
+void capture_yuv_init_work(capture_yuv& work, const capture_layout& layout);
+// Converts the console image (512 x 384, 0x00RRGGBB) into out's own planes.
 void capture_scale_nearest(const uint32_t* console_image, const capture_layout& layout, capture_yuv& out);
+// The same into other planes, with `work` (initialised for the layout) for its
+// intermediate rows. Only the picture's rectangle is written: what lies around
+// it must be black already (capture_paint_black).
+void capture_scale_nearest_into(const uint32_t* console_image, const capture_layout& layout, capture_yuv& work,
+                                const capture_planes& out);
+// Black (Y 16, U and V 128) over the whole frame.
+void capture_paint_black(const capture_layout& layout, const capture_planes& out);

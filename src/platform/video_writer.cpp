@@ -4,7 +4,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -378,17 +377,55 @@ bool video_writer_frame(video_writer* w, const uint32_t* pixels, std::string& er
     return write_picture(w, error);
 }
 
-bool video_writer_frame_yuv(video_writer* w, const uint8_t* const planes[3], const int strides[3],
-                            std::string& error)
+bool video_writer_repeat(video_writer* w, std::string& error) { return write_picture(w, error); }
+
+struct video_picture {
+    AVFrame* frame = nullptr;
+};
+
+video_picture* video_picture_new(const video_writer* w)
 {
-    if (av_frame_make_writable(w->picture) < 0)
-        return fail(w, "out of memory", error);
-    av_image_copy(w->picture->data, w->picture->linesize, const_cast<const uint8_t**>(planes), strides,
-                  AV_PIX_FMT_YUV420P, w->settings.width, w->settings.height);
-    return write_picture(w, error);
+    auto* p = new video_picture;
+    p->frame = av_frame_alloc();
+    if (p->frame) {
+        p->frame->format = AV_PIX_FMT_YUV420P;
+        p->frame->width = w->settings.width;
+        p->frame->height = w->settings.height;
+    }
+    if (!p->frame || av_frame_get_buffer(p->frame, 0) < 0) {
+        video_picture_free(p);
+        return nullptr;
+    }
+    for (int i = 0; i < 3; ++i)
+        std::memset(p->frame->data[i], i == 0 ? 16 : 128,
+                    static_cast<size_t>(p->frame->linesize[i]) * (i == 0 ? p->frame->height : p->frame->height / 2));
+    return p;
 }
 
-bool video_writer_repeat(video_writer* w, std::string& error) { return write_picture(w, error); }
+bool video_picture_planes(video_picture* p, uint8_t* planes[3], int strides[3])
+{
+    if (av_frame_make_writable(p->frame) < 0)
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        planes[i] = p->frame->data[i];
+        strides[i] = p->frame->linesize[i];
+    }
+    return true;
+}
+
+void video_picture_free(video_picture* p)
+{
+    if (!p)
+        return;
+    av_frame_free(&p->frame);
+    delete p;
+}
+
+bool video_writer_frame_picture(video_writer* w, video_picture* p, std::string& error)
+{
+    p->frame->pts = w->video_pts++;
+    return encode(w, w->video, w->video_stream, p->frame, error);
+}
 
 bool video_writer_audio(video_writer* w, const int16_t* samples, uint32_t frames, std::string& error)
 {

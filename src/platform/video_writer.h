@@ -42,11 +42,21 @@ struct video_writer_settings {
 video_writer* video_writer_open(const char* path, const video_writer_settings& settings, std::string& error);
 // Appends one frame of source_width * source_height pixels, rows one behind the other.
 bool video_writer_frame(video_writer* w, const uint32_t* pixels, std::string& error);
-// Appends one frame given as Y, U and V planes of 4:2:0 at the frame size.
-bool video_writer_frame_yuv(video_writer* w, const uint8_t* const planes[3], const int strides[3],
-                            std::string& error);
 // Appends the last frame again (the picture holds).
 bool video_writer_repeat(video_writer* w, std::string& error);
+
+// A frame of the file's size (4:2:0) that the caller fills and the writer
+// encodes without a copy: black when made. Fill it only through the planes
+// video_picture_planes gives, after the writer took it last; it may be handed
+// in again unchanged (the picture holds). Made and filled on any thread.
+struct video_picture;
+video_picture* video_picture_new(const video_writer* w);
+// The planes to fill: false when out of memory. Copied first only when the
+// encoder still holds the frame.
+bool video_picture_planes(video_picture* p, uint8_t* planes[3], int strides[3]);
+void video_picture_free(video_picture* p);
+// Appends the picture as the next frame.
+bool video_writer_frame_picture(video_writer* w, video_picture* p, std::string& error);
 // Appends `frames` stereo sample frames (2 * frames values).
 bool video_writer_audio(video_writer* w, const int16_t* samples, uint32_t frames, std::string& error);
 // Drains the encoders, finishes the file and frees the writer (also on failure).
