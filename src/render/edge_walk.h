@@ -80,9 +80,7 @@ VELMAR_WALK_INLINE point edge_step(const vertex& a, const vertex& b)
 {
     using M = mode_bits<F>;
     point s{};
-    int32_t dy = b.y - a.y;
-    if (dy == 0)
-        return s;
+    const int32_t dy = b.y - a.y; // 0 for a flat edge: every step is then 0 (div_exact by 0)
     // Truncating quotients (div_exact is `/` without the division instruction).
     s.x = div_exact((b.x - a.x) << 16, dy);
     if constexpr (M::depth)
@@ -116,6 +114,27 @@ VELMAR_WALK_INLINE void advance(point& p, const point& s, int32_t k)
         p.g = wadd(p.g, wmul(s.g, k));
         p.b = wadd(p.b, wmul(s.b, k));
     }
+}
+
+// a when `first`, else b, field by field (the fields the mode uses).
+template <uint32_t F>
+VELMAR_WALK_INLINE point pick(bool first, const point& a, const point& b)
+{
+    using M = mode_bits<F>;
+    point p{};
+    p.x = first ? a.x : b.x;
+    if constexpr (M::depth)
+        p.z = first ? a.z : b.z;
+    if constexpr (M::texture) {
+        p.u = first ? a.u : b.u;
+        p.v = first ? a.v : b.v;
+    }
+    if constexpr (M::shade) {
+        p.r = first ? a.r : b.r;
+        p.g = first ? a.g : b.g;
+        p.b = first ? a.b : b.b;
+    }
+    return p;
 }
 
 template <uint32_t F>
@@ -392,30 +411,28 @@ template <uint32_t F, int L>
 VELMAR_WALK_INLINE void span(uint32_t* row, int32_t* zrow, const point& p, const point& q, const uniforms& un, int32_t width)
 {
     using M = mode_bits<F>;
-    const point* l = &p;
-    const point* rt = &q;
-    int32_t xl = p.x >> 16, xr = q.x >> 16;
-    if (xl > xr) {
-        std::swap(l, rt);
-        std::swap(xl, xr);
-    }
+    // The left and right ends by value (selects, not pointers, so that both
+    // stay in registers).
+    const bool flip = (p.x >> 16) > (q.x >> 16);
+    const point l = pick<F>(flip, q, p), rt = pick<F>(flip, p, q);
+    const int32_t xl = l.x >> 16, xr = rt.x >> 16;
     int32_t n = xr - xl; // the pixel at xr is never drawn
     if (n == 0)
         return;
     point d{};
     if constexpr (M::depth)
-        d.z = div_exact(wsub(rt->z, l->z), n);
+        d.z = div_exact(wsub(rt.z, l.z), n);
     if constexpr (M::texture) {
-        d.u = div_exact(rt->u - l->u, n);
-        d.v = div_exact(rt->v - l->v, n);
+        d.u = div_exact(rt.u - l.u, n);
+        d.v = div_exact(rt.v - l.v, n);
     }
     if constexpr (M::shade) {
-        d.r = div_exact(wsub(rt->r, l->r), n);
-        d.g = div_exact(wsub(rt->g, l->g), n);
-        d.b = div_exact(wsub(rt->b, l->b), n);
+        d.r = div_exact(wsub(rt.r, l.r), n);
+        d.g = div_exact(wsub(rt.g, l.g), n);
+        d.b = div_exact(wsub(rt.b, l.b), n);
     }
     int32_t x0 = xl, x1 = xr < width ? xr : width;
-    point s = *l;
+    point s = l;
     if (x0 < 0) {
         advance<F>(s, d, -x0);
         x0 = 0;
@@ -517,6 +534,34 @@ VELMAR_WALK_INLINE bool shift_into_texture(int32_t& a, int32_t& b, int32_t& c, i
     return true;
 }
 
+// Exchanges a and b when a.y > b.y, by selects on the fields the mode reads
+// (the order of vertices varies from triangle to triangle: a branch on it
+// would be mispredicted about as often as not).
+template <uint32_t F>
+VELMAR_WALK_INLINE void order(vertex& a, vertex& b)
+{
+    using M = mode_bits<F>;
+    const bool swap = a.y > b.y;
+    auto sel = [swap](int32_t& p, int32_t& q) {
+        const int32_t lo = swap ? q : p, hi = swap ? p : q;
+        p = lo;
+        q = hi;
+    };
+    sel(a.x, b.x);
+    sel(a.y, b.y);
+    if constexpr (M::depth)
+        sel(a.z, b.z);
+    if constexpr (M::texture) {
+        sel(a.u, b.u);
+        sel(a.v, b.v);
+    }
+    if constexpr (M::shade) {
+        sel(a.r, b.r);
+        sel(a.g, b.g);
+        sel(a.b, b.b);
+    }
+}
+
 // L: pixels per step of the opaque flat and Gouraud spans (1, 4 or 8).
 template <uint32_t F, int L>
 VELMAR_WALK_INLINE void triangle_body(uint32_t* pixels, const vertex& v0, const vertex& v1, const vertex& v2,
@@ -524,12 +569,9 @@ VELMAR_WALK_INLINE void triangle_body(uint32_t* pixels, const vertex& v0, const 
 {
     using M = mode_bits<F>;
     vertex a = v0, b = v1, c = v2;
-    if (a.y > b.y)
-        std::swap(a, b);
-    if (a.y > c.y)
-        std::swap(a, c);
-    if (b.y > c.y)
-        std::swap(b, c);
+    order<F>(a, b);
+    order<F>(a, c);
+    order<F>(b, c);
     if ((a.x == b.x && b.x == c.x) || (a.y == b.y && b.y == c.y))
         return;
     if (!pixels || !coord_ok(a) || !coord_ok(b) || !coord_ok(c))
