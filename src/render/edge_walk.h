@@ -591,10 +591,12 @@ VELMAR_WALK_INLINE void triangle_body(uint32_t* pixels, const vertex& v0, const 
             return;
     }
     const point sab = edge_step<F>(a, b), sac = edge_step<F>(a, c), sbc = edge_step<F>(b, c);
+    // A copy the stores of the walk cannot alias, so that its values stay in registers.
+    const uniforms u = un;
     point pab = start_at<F>(a), pac = pab;
-    walk<F, L>(pixels, zbuf, a.y, b.y, pab, sab, pac, sac, un);
+    walk<F, L>(pixels, zbuf, a.y, b.y, pab, sab, pac, sac, u);
     point pbc = start_at<F>(b);
-    walk<F, L>(pixels, zbuf, b.y, c.y, pac, sac, pbc, sbc, un);
+    walk<F, L>(pixels, zbuf, b.y, c.y, pac, sac, pbc, sbc, u);
 }
 
 #if VELMAR_FILL_AVX2
