@@ -23,6 +23,7 @@
 #include "render/pixel_ops.h"
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #if VELMAR_FILL_AVX2
@@ -297,7 +298,7 @@ template <uint32_t F, class U, class I>
 
 template <uint32_t F, class U, class I>
 [[gnu::always_inline]] inline void vector_run(uint32_t* row, int32_t* zrow, int32_t x0, int32_t x1, const point& p,
-                                              const point& s, const uniforms& un)
+                                              const point& s, const U& colour)
 {
     using M = mode_bits<F>;
     constexpr int32_t N = sizeof(U) / 4;
@@ -310,7 +311,7 @@ template <uint32_t F, class U, class I>
         set_lanes(v.g, v.dg, p.g, s.g, back);
         set_lanes(v.b, v.db, p.b, s.b, back);
     } else {
-        v.colour = U{} + un.colour;
+        v.colour = colour;
     }
     const I lane = (I)lane_index<U>;
     // Lanes outside [x0, x1) only occur in the first and the last group.
@@ -407,8 +408,13 @@ template <uint32_t F>
 }
 #endif
 
+// The flat colour in every lane of the vector runs, built once per triangle.
+template <int L>
+using lane_colour = std::conditional_t<L == 8, vec8u, vec4u>;
+
 template <uint32_t F, int L>
-VELMAR_WALK_INLINE void span(uint32_t* row, int32_t* zrow, const point& p, const point& q, const uniforms& un, int32_t width)
+VELMAR_WALK_INLINE void span(uint32_t* row, int32_t* zrow, const point& p, const point& q, const uniforms& un,
+                             int32_t width, [[maybe_unused]] const lane_colour<L>& colour)
 {
     using M = mode_bits<F>;
     // The left and right ends by value (selects, not pointers, so that both
@@ -469,13 +475,16 @@ VELMAR_WALK_INLINE void span(uint32_t* row, int32_t* zrow, const point& p, const
 #endif
     if constexpr (has_vector_run<F> && L == 8) {
         if ((width & 7) == 0) {
-            vector_run<F, vec8u, vec8i>(row, zrow, x0, x1, s, d, un);
+            vector_run<F, vec8u, vec8i>(row, zrow, x0, x1, s, d, colour);
             return;
         }
     }
     if constexpr (has_vector_run<F> && L >= 4) {
         if ((width & 3) == 0) {
-            vector_run<F, vec4u, vec4i>(row, zrow, x0, x1, s, d, un);
+            if constexpr (L == 4)
+                vector_run<F, vec4u, vec4i>(row, zrow, x0, x1, s, d, colour);
+            else // a row length that is a multiple of 4 but not of 8
+                vector_run<F, vec4u, vec4i>(row, zrow, x0, x1, s, d, vec4u{} + un.colour);
             return;
         }
     }
@@ -502,8 +511,9 @@ VELMAR_WALK_INLINE void walk(uint32_t* pixels, int32_t* zbuf, int32_t y0, int32_
     [[maybe_unused]] int32_t* zrow = nullptr;
     if constexpr (mode_bits<F>::depth)
         zrow = zbuf + static_cast<std::ptrdiff_t>(y) * width;
+    const lane_colour<L> colour = lane_colour<L>{} + un.colour;
     for (; y < end; ++y) {
-        span<F, L>(row, zrow, e1, e2, un, width);
+        span<F, L>(row, zrow, e1, e2, un, width, colour);
         step<F>(e1, s1);
         step<F>(e2, s2);
         row += width;
