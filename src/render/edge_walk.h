@@ -544,18 +544,19 @@ VELMAR_WALK_INLINE bool shift_into_texture(int32_t& a, int32_t& b, int32_t& c, i
     return true;
 }
 
-// Exchanges a and b when a.y > b.y, by selects on the fields the mode reads
-// (the order of vertices varies from triangle to triangle: a branch on it
-// would be mispredicted about as often as not).
+// Exchanges a and b when a.y > b.y, on the fields the mode reads, without a
+// branch (the order of the vertices varies from triangle to triangle).
 template <uint32_t F>
 VELMAR_WALK_INLINE void order(vertex& a, vertex& b)
 {
     using M = mode_bits<F>;
-    const bool swap = a.y > b.y;
+    // All ones when the pair is out of order; a masked xor exchanges (the
+    // compiler makes conditional moves of it, where plain selects became jumps).
+    const uint32_t swap = 0u - static_cast<uint32_t>(a.y > b.y);
     auto sel = [swap](int32_t& p, int32_t& q) {
-        const int32_t lo = swap ? q : p, hi = swap ? p : q;
-        p = lo;
-        q = hi;
+        const uint32_t t = (static_cast<uint32_t>(p) ^ static_cast<uint32_t>(q)) & swap;
+        p = static_cast<int32_t>(static_cast<uint32_t>(p) ^ t);
+        q = static_cast<int32_t>(static_cast<uint32_t>(q) ^ t);
     };
     sel(a.x, b.x);
     sel(a.y, b.y);
