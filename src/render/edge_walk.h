@@ -23,6 +23,7 @@
 #include "render/pixel_ops.h"
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #if VELMAR_FILL_AVX2
@@ -80,9 +81,7 @@ VELMAR_WALK_INLINE point edge_step(const vertex& a, const vertex& b)
 {
     using M = mode_bits<F>;
     point s{};
-    int32_t dy = b.y - a.y;
-    if (dy == 0)
-        return s;
+    const int32_t dy = b.y - a.y; // 0 for a flat edge: every step is then 0 (div_exact by 0)
     // Truncating quotients (div_exact is `/` without the division instruction).
     s.x = div_exact((b.x - a.x) << 16, dy);
     if constexpr (M::depth)
@@ -116,6 +115,27 @@ VELMAR_WALK_INLINE void advance(point& p, const point& s, int32_t k)
         p.g = wadd(p.g, wmul(s.g, k));
         p.b = wadd(p.b, wmul(s.b, k));
     }
+}
+
+// a when `first`, else b, field by field (the fields the mode uses).
+template <uint32_t F>
+VELMAR_WALK_INLINE point pick(bool first, const point& a, const point& b)
+{
+    using M = mode_bits<F>;
+    point p{};
+    p.x = first ? a.x : b.x;
+    if constexpr (M::depth)
+        p.z = first ? a.z : b.z;
+    if constexpr (M::texture) {
+        p.u = first ? a.u : b.u;
+        p.v = first ? a.v : b.v;
+    }
+    if constexpr (M::shade) {
+        p.r = first ? a.r : b.r;
+        p.g = first ? a.g : b.g;
+        p.b = first ? a.b : b.b;
+    }
+    return p;
 }
 
 template <uint32_t F>
@@ -278,7 +298,7 @@ template <uint32_t F, class U, class I>
 
 template <uint32_t F, class U, class I>
 [[gnu::always_inline]] inline void vector_run(uint32_t* row, int32_t* zrow, int32_t x0, int32_t x1, const point& p,
-                                              const point& s, const uniforms& un)
+                                              const point& s, const U& colour)
 {
     using M = mode_bits<F>;
     constexpr int32_t N = sizeof(U) / 4;
@@ -291,7 +311,7 @@ template <uint32_t F, class U, class I>
         set_lanes(v.g, v.dg, p.g, s.g, back);
         set_lanes(v.b, v.db, p.b, s.b, back);
     } else {
-        v.colour = U{} + un.colour;
+        v.colour = colour;
     }
     const I lane = (I)lane_index<U>;
     // Lanes outside [x0, x1) only occur in the first and the last group.
@@ -388,34 +408,37 @@ template <uint32_t F>
 }
 #endif
 
+// The flat colour in every lane of the vector runs, built once per triangle.
+template <int L>
+using lane_colour = std::conditional_t<L == 8, vec8u, vec4u>;
+
 template <uint32_t F, int L>
-VELMAR_WALK_INLINE void span(uint32_t* row, int32_t* zrow, const point& p, const point& q, const uniforms& un, int32_t width)
+VELMAR_WALK_INLINE void span(uint32_t* row, int32_t* zrow, const point& p, const point& q, const uniforms& un,
+                             int32_t width, [[maybe_unused]] const lane_colour<L>& colour)
 {
     using M = mode_bits<F>;
-    const point* l = &p;
-    const point* rt = &q;
-    int32_t xl = p.x >> 16, xr = q.x >> 16;
-    if (xl > xr) {
-        std::swap(l, rt);
-        std::swap(xl, xr);
-    }
+    // The left and right ends by value (selects, not pointers, so that both
+    // stay in registers).
+    const bool flip = (p.x >> 16) > (q.x >> 16);
+    const point l = pick<F>(flip, q, p), rt = pick<F>(flip, p, q);
+    const int32_t xl = l.x >> 16, xr = rt.x >> 16;
     int32_t n = xr - xl; // the pixel at xr is never drawn
     if (n == 0)
         return;
     point d{};
     if constexpr (M::depth)
-        d.z = div_exact(wsub(rt->z, l->z), n);
+        d.z = div_exact(wsub(rt.z, l.z), n);
     if constexpr (M::texture) {
-        d.u = div_exact(rt->u - l->u, n);
-        d.v = div_exact(rt->v - l->v, n);
+        d.u = div_exact(rt.u - l.u, n);
+        d.v = div_exact(rt.v - l.v, n);
     }
     if constexpr (M::shade) {
-        d.r = div_exact(wsub(rt->r, l->r), n);
-        d.g = div_exact(wsub(rt->g, l->g), n);
-        d.b = div_exact(wsub(rt->b, l->b), n);
+        d.r = div_exact(wsub(rt.r, l.r), n);
+        d.g = div_exact(wsub(rt.g, l.g), n);
+        d.b = div_exact(wsub(rt.b, l.b), n);
     }
     int32_t x0 = xl, x1 = xr < width ? xr : width;
-    point s = *l;
+    point s = l;
     if (x0 < 0) {
         advance<F>(s, d, -x0);
         x0 = 0;
@@ -452,13 +475,16 @@ VELMAR_WALK_INLINE void span(uint32_t* row, int32_t* zrow, const point& p, const
 #endif
     if constexpr (has_vector_run<F> && L == 8) {
         if ((width & 7) == 0) {
-            vector_run<F, vec8u, vec8i>(row, zrow, x0, x1, s, d, un);
+            vector_run<F, vec8u, vec8i>(row, zrow, x0, x1, s, d, colour);
             return;
         }
     }
     if constexpr (has_vector_run<F> && L >= 4) {
         if ((width & 3) == 0) {
-            vector_run<F, vec4u, vec4i>(row, zrow, x0, x1, s, d, un);
+            if constexpr (L == 4)
+                vector_run<F, vec4u, vec4i>(row, zrow, x0, x1, s, d, colour);
+            else // a row length that is a multiple of 4 but not of 8
+                vector_run<F, vec4u, vec4i>(row, zrow, x0, x1, s, d, vec4u{} + un.colour);
             return;
         }
     }
@@ -485,8 +511,9 @@ VELMAR_WALK_INLINE void walk(uint32_t* pixels, int32_t* zbuf, int32_t y0, int32_
     [[maybe_unused]] int32_t* zrow = nullptr;
     if constexpr (mode_bits<F>::depth)
         zrow = zbuf + static_cast<std::ptrdiff_t>(y) * width;
+    const lane_colour<L> colour = lane_colour<L>{} + un.colour;
     for (; y < end; ++y) {
-        span<F, L>(row, zrow, e1, e2, un, width);
+        span<F, L>(row, zrow, e1, e2, un, width, colour);
         step<F>(e1, s1);
         step<F>(e2, s2);
         row += width;
@@ -517,6 +544,35 @@ VELMAR_WALK_INLINE bool shift_into_texture(int32_t& a, int32_t& b, int32_t& c, i
     return true;
 }
 
+// Exchanges a and b when a.y > b.y, on the fields the mode reads, without a
+// branch (the order of the vertices varies from triangle to triangle).
+template <uint32_t F>
+VELMAR_WALK_INLINE void order(vertex& a, vertex& b)
+{
+    using M = mode_bits<F>;
+    // All ones when the pair is out of order; a masked xor exchanges (the
+    // compiler makes conditional moves of it, where plain selects became jumps).
+    const uint32_t swap = 0u - static_cast<uint32_t>(a.y > b.y);
+    auto sel = [swap](int32_t& p, int32_t& q) {
+        const uint32_t t = (static_cast<uint32_t>(p) ^ static_cast<uint32_t>(q)) & swap;
+        p = static_cast<int32_t>(static_cast<uint32_t>(p) ^ t);
+        q = static_cast<int32_t>(static_cast<uint32_t>(q) ^ t);
+    };
+    sel(a.x, b.x);
+    sel(a.y, b.y);
+    if constexpr (M::depth)
+        sel(a.z, b.z);
+    if constexpr (M::texture) {
+        sel(a.u, b.u);
+        sel(a.v, b.v);
+    }
+    if constexpr (M::shade) {
+        sel(a.r, b.r);
+        sel(a.g, b.g);
+        sel(a.b, b.b);
+    }
+}
+
 // L: pixels per step of the opaque flat and Gouraud spans (1, 4 or 8).
 template <uint32_t F, int L>
 VELMAR_WALK_INLINE void triangle_body(uint32_t* pixels, const vertex& v0, const vertex& v1, const vertex& v2,
@@ -524,12 +580,9 @@ VELMAR_WALK_INLINE void triangle_body(uint32_t* pixels, const vertex& v0, const 
 {
     using M = mode_bits<F>;
     vertex a = v0, b = v1, c = v2;
-    if (a.y > b.y)
-        std::swap(a, b);
-    if (a.y > c.y)
-        std::swap(a, c);
-    if (b.y > c.y)
-        std::swap(b, c);
+    order<F>(a, b);
+    order<F>(a, c);
+    order<F>(b, c);
     if ((a.x == b.x && b.x == c.x) || (a.y == b.y && b.y == c.y))
         return;
     if (!pixels || !coord_ok(a) || !coord_ok(b) || !coord_ok(c))
@@ -549,10 +602,12 @@ VELMAR_WALK_INLINE void triangle_body(uint32_t* pixels, const vertex& v0, const 
             return;
     }
     const point sab = edge_step<F>(a, b), sac = edge_step<F>(a, c), sbc = edge_step<F>(b, c);
+    // A copy the stores of the walk cannot alias, so that its values stay in registers.
+    const uniforms u = un;
     point pab = start_at<F>(a), pac = pab;
-    walk<F, L>(pixels, zbuf, a.y, b.y, pab, sab, pac, sac, un);
+    walk<F, L>(pixels, zbuf, a.y, b.y, pab, sab, pac, sac, u);
     point pbc = start_at<F>(b);
-    walk<F, L>(pixels, zbuf, b.y, c.y, pac, sac, pbc, sbc, un);
+    walk<F, L>(pixels, zbuf, b.y, c.y, pac, sac, pbc, sbc, u);
 }
 
 #if VELMAR_FILL_AVX2

@@ -111,13 +111,21 @@ void fill(uint32_t* pixels, render_polygon* poly)
         for (int i = 0; i + 2 < n; ++i)
             render_ptex::triangle<F & FILLER_BITS>(pixels, v[0], v[i + 1], v[i + 2], un);
     } else {
-        // Integer fillers: x, y, z, u and v truncated toward zero; colours as they are.
+        // Integer fillers: x, y, z, u and v truncated toward zero; colours as
+        // they are. Values the mode does not read stay 0.
+        constexpr bool depth = (F & RENDER_ZBUFFER) != 0, texture = (F & RENDER_TEXTURE) != 0,
+                       shade = (F & RENDER_GOURAUD) != 0;
         render_fill::vertex v[RENDER_MAX_VERTICES];
         for (int i = 0; i < n; ++i) {
             const render_vertex& s = poly->vertices[i];
-            v[i] = {trunc_int(s.position.x), trunc_int(s.position.y), trunc_int(s.position.z),
-                    trunc_int(s.u),          trunc_int(s.v),          s.r,
-                    s.g,                     s.b};
+            v[i] = {trunc_int(s.position.x),
+                    trunc_int(s.position.y),
+                    depth ? trunc_int(s.position.z) : 0,
+                    texture ? trunc_int(s.u) : 0,
+                    texture ? trunc_int(s.v) : 0,
+                    shade ? s.r : 0,
+                    shade ? s.g : 0,
+                    shade ? s.b : 0};
         }
         const render_fill::uniforms un{packed_colour(poly), poly->alpha,   poly->r,
                                        poly->g,             poly->b,       poly->texture,

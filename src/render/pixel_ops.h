@@ -16,7 +16,8 @@ inline int32_t wmul(int32_t a, int32_t b) { return static_cast<int32_t>(static_c
 // n below RECIPROCAL_COUNT: a * (1/n rounded up) in double lies in
 // [|a| / n, floor(|a| / n) + 1 - (1 - 2^-20) / n] for |a| <= 2^31, and the
 // rounding of the product cannot reach the next integer, so truncating it gives
-// exactly the integer quotient (the tests check this against `/`).
+// exactly the integer quotient (the tests check this against `/`). For n = 0
+// the table holds 0, so the quotient is 0 (the step of an empty edge or span).
 constexpr int32_t RECIPROCAL_COUNT = 4096;
 
 struct reciprocal_table {
@@ -30,6 +31,7 @@ struct reciprocal_table {
 };
 inline constexpr reciprocal_table reciprocals{};
 
+// n in 0 .. INT32_MAX.
 inline int32_t div_exact(int32_t a, int32_t n)
 {
     if (n < RECIPROCAL_COUNT)

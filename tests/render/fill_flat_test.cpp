@@ -268,7 +268,9 @@ TEST_F(FillFlatTest, WideSpansEqualThePlainLoop)
 {
     // The same seeded triangles, overlapping and partly off the target, drawn
     // with 8- and 4-pixel spans (as far as this processor runs them) and with
-    // the plain per-pixel loop.
+    // the plain per-pixel loop: small ones of a few pixels to a few tens (most
+    // of a scene's), slivers one pixel wide, large ones, and ones far larger
+    // than the target, cut on every side.
     std::vector<int> widths = {1, 4};
     if (render_fill::fill_lanes_best() == 8)
         widths.push_back(8);
@@ -284,12 +286,24 @@ TEST_F(FillFlatTest, WideSpansEqualThePlainLoop)
             };
             zbuffer_clear();
             target t(0x00302010);
-            for (int k = 0; k < 3000; ++k) {
-                int cx = rnd(-20, W + 20), cy = rnd(-20, H + 20), s = k % 10 == 0 ? 200 : 25;
+            const int sizes[] = {200, 3, 6, 12, 25, 40, 1500, 25, 8, 0}; // 0: a sliver
+            for (int k = 0; k < 4000; ++k) {
+                int cx = rnd(-20, W + 20), cy = rnd(-20, H + 20), s = sizes[k % 10];
                 auto v = [&] {
                     return fv{cx + rnd(-s, s), cy + rnd(-s, s), rnd(-3000, -1), rnd(0, 255), rnd(0, 255), rnd(0, 255)};
                 };
-                fv a = v(), b = v(), c = v();
+                fv a, b, c;
+                if (s == 0) { // b and c one column apart, far from a
+                    a = fv{cx, cy, rnd(-3000, -1), rnd(0, 255), rnd(0, 255), rnd(0, 255)};
+                    b = fv{cx + rnd(-60, 60), cy + rnd(-60, 60), rnd(-3000, -1), rnd(0, 255), rnd(0, 255), rnd(0, 255)};
+                    c = b;
+                    c.x += 1;
+                    c.z = rnd(-3000, -1);
+                } else {
+                    a = v();
+                    b = v();
+                    c = v();
+                }
                 draw(which, t.data(), a, b, c, static_cast<uint32_t>(rnd(0, 0xFFFFFF)), rnd(0, 256));
             }
             images[pass] = t.copy();
