@@ -232,15 +232,21 @@ screen_edges edges_of(const clip_state& c)
 
 } // namespace
 
-bool poly_screen_outside(const render_polygon* poly)
+void poly_clip_screen_empty()
 {
     clip_state& c = render_clip;
     const screen_edges s = edges_of(c);
-    if (!plan_screen(poly, s.e).empty)
-        return false;
     c.edge0 = s.e[3][0];
     c.edge1 = s.e[3][1];
     c.out_count = 0;
+}
+
+bool poly_screen_outside(const render_polygon* poly)
+{
+    const screen_edges s = edges_of(render_clip);
+    if (!plan_screen(poly, s.e).empty)
+        return false;
+    poly_clip_screen_empty();
     return true;
 }
 

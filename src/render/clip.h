@@ -38,6 +38,10 @@ void poly_clip_screen(render_polygon* poly);
 // vertex lies outside one edge of the window (and inside the edges before it);
 // the clip state is then left as that clip leaves it. False says nothing.
 bool poly_screen_outside(const render_polygon* poly);
+// Leaves the clip state as poly_clip_screen leaves it for a polygon of no
+// vertices (the last edge current, an empty output list), for a caller that
+// knows a polygon would come to it empty and does not hand it on.
+void poly_clip_screen_empty();
 // Inside the screen window and in front of the near plane (the point modes).
 bool vertex_on_screen(const render_vertex* v);
 

@@ -115,23 +115,35 @@ void vescene::draw_mesh(uint32_t* pixels)
     // can be passed over.
     const int slot = m->render_slot;
     const uint32_t slot_flags = slot >= 0 && slot < RENDER_MODE_COUNT ? render_mode_table[slot].flags : RENDER_POINT;
-    const bool clipped_slot = (slot_flags & RENDER_POINT) == 0;
+    const bool clipped_slot = (slot_flags & RENDER_POINT) == 0 && pixels != nullptr;
     const bool textured_slot = (slot_flags & RENDER_TEXTURE) != 0;
     const bool per_vertex = (m->render_mode & RENDER_VERTEX_COLOR) != 0;
     const bool textured = (m->render_mode & RENDER_TEXTURE) != 0;
     const float sx = active_camera->scale_x, sy = active_camera->scale_y;
     const float hw = static_cast<float>(render_ctx.half_width), hh = static_cast<float>(render_ctx.half_height);
 
+    // x * s / |z| is x * s / z with the sign turned for z < 0 (z = -0 included):
+    // one division gives both projections.
     if (projected.size() < static_cast<size_t>(m->vertex_count))
         projected.resize(static_cast<size_t>(m->vertex_count));
     for (int i = 0; i < m->vertex_count; ++i) {
         const vector3d& p = m->view_vertices[i];
-        const float az = std::fabs(p.z);
+        const float dx = p.x * sx / p.z, dy = p.y * sy / p.z;
         projected_vertex& q = projected[static_cast<size_t>(i)];
-        q.facing.set(p.x * sx / az + hw, p.y * sy / az + hh, p.z);
-        q.x = p.x * sx / p.z + hw;
-        q.y = p.y * sy / p.z + hh;
+        if (std::signbit(p.z))
+            q.facing.set(hw - dx, hh - dy, p.z);
+        else
+            q.facing.set(hw + dx, hh + dy, p.z);
+        q.x = dx + hw;
+        q.y = dy + hh;
     }
+
+    // The near clip keeps z <= near_point.z when the far point lies beyond it
+    // (as render_set_depth_clip is always given it); a face with every corner on
+    // the other side comes out of it empty.
+    const float near_z = render_clip.near_point.z;
+    const bool near_keeps_below = render_clip.far_point.z < near_z && render_clip.far_point.x == render_clip.near_point.x &&
+                                  render_clip.far_point.y == render_clip.near_point.y;
 
     render_polygon poly{};
     for (int i = 0; i < m->face_count; ++i) {
@@ -150,24 +162,8 @@ void vescene::draw_mesh(uint32_t* pixels)
         const scene_material* mat = face.material != nullptr ? face.material : m->material;
         const bool from_material = use_materials && mat != nullptr;
 
-        // Base colour: the material's ambient under the scene's ambient, else the ambient alone.
-        float base[3];
-        poly.alpha = 256;
-        if (from_material) {
-            for (int c = 0; c < 3; ++c)
-                base[c] = static_cast<float>(mat->ambient[c]) * ambient[c];
-            poly.alpha = mat->alpha;
-        } else {
-            for (int c = 0; c < 3; ++c)
-                base[c] = ambient[c] * 255.0f;
-        }
-        float face_col[3] = {base[0], base[1], base[2]};
-        float vert_col[3][3];
-        for (int k = 0; k < 3; ++k)
-            for (int c = 0; c < 3; ++c)
-                vert_col[k][c] = base[c];
-
         // Texture coordinates: texels of the material's texture map, or a fixed 10, 10.
+        // A face without a map keeps the texture and coordinates of the one before.
         if (!textured) {
             for (int k = 0; k < 3; ++k) {
                 poly.vertices[k].u = 10.0f;
@@ -182,56 +178,88 @@ void vescene::draw_mesh(uint32_t* pixels)
             }
         }
 
-        // A face wholly in front of the near plane whose projection lies wholly
-        // outside one screen edge draws nothing in a fill or outline mode (the
-        // screen clip leaves none of it): its lighting is not worked out. Its
-        // texture and texture coordinates are set above all the same, since a
-        // later face without a map keeps them.
-        const float near_z = render_clip.near_point.z;
-        const bool in_front = poly.vertices[0].position.z <= near_z && poly.vertices[1].position.z <= near_z &&
-                              poly.vertices[2].position.z <= near_z;
+        // Faces that draw nothing in a fill or outline mode are not lit: one
+        // wholly in front of the near plane whose projection lies wholly outside
+        // one screen edge (the screen clip leaves none of it), and one wholly
+        // behind the plane (the near clip leaves none). The clip state is left
+        // as drawing them would leave it.
+        const bool clip_first = clipped_slot && (!textured_slot || (poly.texture && poly.texture_width > 0 && poly.texture_height > 0));
+        const bool front[3] = {poly.vertices[0].position.z <= near_z, poly.vertices[1].position.z <= near_z,
+                               poly.vertices[2].position.z <= near_z};
+        const bool in_front = front[0] && front[1] && front[2];
         if (in_front) {
             for (int k = 0; k < 3; ++k) {
                 poly.vertices[k].position.x = s[k]->x;
                 poly.vertices[k].position.y = s[k]->y;
             }
-            if (clipped_slot && (!textured_slot || (poly.texture && poly.texture_width > 0 && poly.texture_height > 0)) && poly_screen_outside(&poly))
+            if (clip_first && poly_screen_outside(&poly))
                 continue;
+        } else if (clip_first && near_keeps_below && !(front[0] || front[1] || front[2])) {
+            poly_clip_screen_empty();
+            continue;
+        }
+
+        // Base colour: the material's ambient under the scene's ambient, else the ambient alone.
+        float base[3];
+        poly.alpha = 256;
+        if (from_material) {
+            for (int c = 0; c < 3; ++c)
+                base[c] = static_cast<float>(mat->ambient[c]) * ambient[c];
+            poly.alpha = mat->alpha;
+        } else {
+            for (int c = 0; c < 3; ++c)
+                base[c] = ambient[c] * 255.0f;
         }
 
         // Lights: |L . n| lights both sides of a face alike.
-        if (use_lights) {
-            for (const scene_light* l = light_head; l != nullptr; l = l->next) {
+        if (!per_vertex) {
+            float face_col[3] = {base[0], base[1], base[2]};
+            for (const scene_light* l = use_lights ? light_head : nullptr; l != nullptr; l = l->next) {
                 const float* lc = l->anim_color;
-                if (!per_vertex) {
-                    float d = std::fabs(dot(l->direction, face.normal));
-                    if (d != 0.0f)
-                        for (int c = 0; c < 3; ++c)
-                            face_col[c] += from_material ? static_cast<float>(mat->diffuse[c]) * lc[c] * d
-                                                         : d * lc[c] * 255.0f;
-                } else {
-                    for (int k = 0; k < 3; ++k) {
-                        float d = std::fabs(dot(l->direction, m->normals[idx[k]]));
-                        for (int c = 0; c < 3; ++c)
-                            vert_col[k][c] += from_material ? static_cast<float>(mat->diffuse[c]) * lc[c] * d
-                                                            : d * lc[c] * 255.0f;
-                    }
+                const float d = std::fabs(dot(l->direction, face.normal));
+                if (d == 0.0f)
+                    continue;
+                if (from_material)
+                    for (int c = 0; c < 3; ++c)
+                        face_col[c] += static_cast<float>(mat->diffuse[c]) * lc[c] * d;
+                else
+                    for (int c = 0; c < 3; ++c)
+                        face_col[c] += d * lc[c] * 255.0f;
+            }
+            poly.r = channel(face_col[0]);
+            poly.g = channel(face_col[1]);
+            poly.b = channel(face_col[2]);
+            const int32_t r = channel(base[0]), g = channel(base[1]), b = channel(base[2]);
+            for (int k = 0; k < 3; ++k) {
+                poly.vertices[k].r = r;
+                poly.vertices[k].g = g;
+                poly.vertices[k].b = b;
+            }
+        } else {
+            float vert_col[3][3];
+            for (int k = 0; k < 3; ++k)
+                for (int c = 0; c < 3; ++c)
+                    vert_col[k][c] = base[c];
+            for (const scene_light* l = use_lights ? light_head : nullptr; l != nullptr; l = l->next) {
+                const float* lc = l->anim_color;
+                for (int k = 0; k < 3; ++k) {
+                    const float d = std::fabs(dot(l->direction, m->normals[idx[k]]));
+                    for (int c = 0; c < 3; ++c)
+                        vert_col[k][c] += from_material ? static_cast<float>(mat->diffuse[c]) * lc[c] * d
+                                                        : d * lc[c] * 255.0f;
                 }
             }
-        }
-        if (per_vertex)
-            for (int k = 0; k < 3; ++k)
+            poly.r = channel(base[0]);
+            poly.g = channel(base[1]);
+            poly.b = channel(base[2]);
+            for (int k = 0; k < 3; ++k) {
                 for (int c = 0; c < 3; ++c)
                     if (vert_col[k][c] > 255.0f)
                         vert_col[k][c] = 255.0f;
-
-        poly.r = channel(face_col[0]);
-        poly.g = channel(face_col[1]);
-        poly.b = channel(face_col[2]);
-        for (int k = 0; k < 3; ++k) {
-            poly.vertices[k].r = channel(vert_col[k][0]);
-            poly.vertices[k].g = channel(vert_col[k][1]);
-            poly.vertices[k].b = channel(vert_col[k][2]);
+                poly.vertices[k].r = channel(vert_col[k][0]);
+                poly.vertices[k].g = channel(vert_col[k][1]);
+                poly.vertices[k].b = channel(vert_col[k][2]);
+            }
         }
 
         // Cut at the near plane, then project with the signed depth (z < 0 in front),
