@@ -8,14 +8,6 @@ void render_set_depth_clip(const vector3d* near_point, const vector3d* far_point
     render_clip.far_point = *far_point;
 }
 
-void render_set_screen_clip(const vector3d* top_left, const vector3d* top_right, const vector3d* bottom_right,
-                            const vector3d* bottom_left)
-{
-    render_clip.top_left = *top_left;
-    render_clip.top_right = *top_right;
-    render_clip.bottom_right = *bottom_right;
-    render_clip.bottom_left = *bottom_left;
-}
 
 bool vertex_on_screen(const render_vertex* v)
 {
@@ -191,6 +183,21 @@ screen_plan plan_screen(const render_polygon* poly, const vector3d* const (*edge
     if (n <= 0 || n > RENDER_MAX_VERTICES)
         return {0, false};
     clip_state& c = render_clip;
+    if (c.window.single) {
+        // One comparison per edge and vertex, every edge at once.
+        unsigned all = 15u, any = 0u;
+        for (int i = 0; i < n; ++i) {
+            const unsigned keeps = screen_window_keeps(c.window, poly->vertices[i].position);
+            all &= keeps;
+            any |= keeps;
+        }
+        const int e = screen_window_first_edge(all);
+        if (e == 4)
+            return {4, false};
+        c.edge0 = edges[e][0];
+        c.edge1 = edges[e][1];
+        return {e, ((any >> e) & 1u) == 0};
+    }
     for (int e = 0; e < 4; ++e) {
         const edge_test t = first_row(*edges[e][1], *edges[e][0]);
         bool inside = t.axis >= 0;
@@ -211,10 +218,6 @@ screen_plan plan_screen(const render_polygon* poly, const vector3d* const (*edge
     return {4, false};
 }
 
-} // namespace
-
-namespace {
-
 // The screen edges in the order of the passes.
 struct screen_edges {
     const vector3d* e[4][2];
@@ -230,7 +233,35 @@ screen_edges edges_of(const clip_state& c)
     }};
 }
 
+// How many rows of clip_inside apply to the edge A = E1, B = E0.
+int rows_of(const vector3d& a, const vector3d& b)
+{
+    return (a.x > b.x || a.x < b.x) + (a.y > b.y || a.y < b.y) + (a.z > b.z || a.z < b.z);
+}
+
 } // namespace
+
+void render_set_screen_clip(const vector3d* top_left, const vector3d* top_right, const vector3d* bottom_right,
+                            const vector3d* bottom_left)
+{
+    clip_state& c = render_clip;
+    c.top_left = *top_left;
+    c.top_right = *top_right;
+    c.bottom_right = *bottom_right;
+    c.bottom_left = *bottom_left;
+    const screen_edges s = edges_of(c);
+    screen_window& w = c.window;
+    w.single = true;
+    for (int e = 0; e < 4; ++e) {
+        const vector3d& a = *s.e[e][1];
+        const vector3d& b = *s.e[e][0];
+        const edge_test t = first_row(a, b);
+        w.single = w.single && t.axis >= 0 && rows_of(a, b) == 1;
+        w.axis[e] = t.axis < 0 ? 0 : t.axis;
+        w.sign[e] = t.at_most ? 1.0f : -1.0f;
+        w.signed_bound[e] = w.sign[e] * t.bound;
+    }
+}
 
 void poly_clip_screen_empty()
 {

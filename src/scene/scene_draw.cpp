@@ -20,10 +20,12 @@ inline float dot(const vector3d& a, const vector3d& b) { return a.x * b.x + a.y 
 
 // A vertex of the drawn mesh projected both ways, once per frame: `facing` with
 // |z| for the facing test, `x`, `y` with the signed z for a face that needs no
-// near cut (z < 0 in front, so this is the point reflection of the facing one).
+// near cut (z < 0 in front, so this is the point reflection of the facing one),
+// and the screen edges that keep the latter.
 struct projected_vertex {
     vector3d facing;
     float x, y;
+    unsigned keeps; // screen_window_keeps of (x, y, z)
 };
 std::vector<projected_vertex> projected; // the mesh being drawn
 
@@ -122,10 +124,22 @@ void vescene::draw_mesh(uint32_t* pixels)
     const float sx = active_camera->scale_x, sy = active_camera->scale_y;
     const float hw = static_cast<float>(render_ctx.half_width), hh = static_cast<float>(render_ctx.half_height);
 
+    // The near clip keeps z <= near_point.z when the far point lies beyond it
+    // (as render_set_depth_clip is always given it); a face with every corner on
+    // the other side comes out of it empty.
+    const float near_z = render_clip.near_point.z;
+    const bool near_keeps_below = render_clip.far_point.z < near_z && render_clip.far_point.x == render_clip.near_point.x &&
+                                  render_clip.far_point.y == render_clip.near_point.y;
+    // A window of one comparison per edge tells from each corner which edges keep it.
+    const screen_window& window = render_clip.window;
+    const bool masks = window.single;
+
     // x * s / |z| is x * s / z with the sign turned for z < 0 (z = -0 included):
     // one division gives both projections.
     if (projected.size() < static_cast<size_t>(m->vertex_count))
         projected.resize(static_cast<size_t>(m->vertex_count));
+    bool all_front = true;
+    unsigned keep_all = 15u, keep_any = 0u;
     for (int i = 0; i < m->vertex_count; ++i) {
         const vector3d& p = m->view_vertices[i];
         const float dx = p.x * sx / p.z, dy = p.y * sy / p.z;
@@ -136,14 +150,29 @@ void vescene::draw_mesh(uint32_t* pixels)
             q.facing.set(hw + dx, hh + dy, p.z);
         q.x = dx + hw;
         q.y = dy + hh;
+        q.keeps = masks ? screen_window_keeps(window, vector3d(q.x, q.y, p.z)) : 0u;
+        all_front = all_front && p.z <= near_z;
+        keep_all &= q.keeps;
+        keep_any |= q.keeps;
     }
 
-    // The near clip keeps z <= near_point.z when the far point lies beyond it
-    // (as render_set_depth_clip is always given it); a face with every corner on
-    // the other side comes out of it empty.
-    const float near_z = render_clip.near_point.z;
-    const bool near_keeps_below = render_clip.far_point.z < near_z && render_clip.far_point.x == render_clip.near_point.x &&
-                                  render_clip.far_point.y == render_clip.near_point.y;
+    // Every vertex in front of the near plane and outside one screen edge (inside
+    // the ones before it): the screen clip leaves nothing of any face, and the
+    // faces leave the clip state as an empty polygon does, if one faces the camera.
+    if (masks && all_front && clipped_slot && !textured_slot) {
+        const int e = screen_window_first_edge(keep_all);
+        if (e < 4 && ((keep_any >> e) & 1u) == 0) {
+            for (int i = 0; i < m->face_count; ++i) {
+                const scene_face& face = m->faces[i];
+                if (face.a < m->vertex_count && face.b < m->vertex_count && face.c < m->vertex_count &&
+                    vector3d_ccw(&projected[face.a].facing, &projected[face.b].facing, &projected[face.c].facing)) {
+                    poly_clip_screen_empty();
+                    break;
+                }
+            }
+            return;
+        }
+    }
 
     render_polygon poly{};
     for (int i = 0; i < m->face_count; ++i) {
@@ -192,8 +221,19 @@ void vescene::draw_mesh(uint32_t* pixels)
                 poly.vertices[k].position.x = s[k]->x;
                 poly.vertices[k].position.y = s[k]->y;
             }
-            if (clip_first && poly_screen_outside(&poly))
-                continue;
+            if (clip_first) {
+                // Wholly inside the window: nothing to ask; outside an edge: nothing to draw.
+                const unsigned all = s[0]->keeps & s[1]->keeps & s[2]->keeps;
+                const unsigned any = s[0]->keeps | s[1]->keeps | s[2]->keeps;
+                const int e = masks ? screen_window_first_edge(all) : -1;
+                if (e < 4 && (e < 0 || ((any >> e) & 1u) != 0)) {
+                    if (poly_screen_outside(&poly))
+                        continue;
+                } else if (e < 4) {
+                    poly_clip_screen_empty();
+                    continue;
+                }
+            }
         } else if (clip_first && near_keeps_below && !(front[0] || front[1] || front[2])) {
             poly_clip_screen_empty();
             continue;

@@ -239,16 +239,22 @@ void four_passes(render_polygon* poly)
 TEST_F(ClipTest, ScreenClipEqualsTheFourPassesBitForBit)
 {
     // Polygons inside, on the edges, across them, wholly beyond one edge or
-    // beyond two at a corner, through the show's window and a window whose
-    // corners are given in the other order; the clip state left behind too.
+    // beyond two at a corner, through the show's window, a window whose
+    // corners are given in the other order and a slanted one (its edges are
+    // not single comparisons); the clip state left behind too.
     std::mt19937 rng(9);
     std::uniform_real_distribution<float> x(-100.0f, 620.0f), y(-100.0f, 390.0f);
     int outsides = 0; // polygons poly_screen_outside drops
-    for (int window = 0; window < 2; ++window) {
+    for (int window = 0; window < 3; ++window) {
         if (window == 1) {
             const vector3d tl(500, 280, 0), tr(10, 280, 0), br(10, 5, 0), bl(500, 5, 0);
             render_set_screen_clip(&tl, &tr, &br, &bl);
         }
+        if (window == 2) {
+            const vector3d tl(1, 0.01f, 0), tr(511.99f, 3, 0), br(509, 287.99f, 0), bl(4, 285, 0);
+            render_set_screen_clip(&tl, &tr, &br, &bl);
+        }
+        EXPECT_EQ(render_clip.window.single, window < 2);
         for (int c = 0; c < 4000; ++c) {
             render_polygon a{};
             a.count = 3 + c % 4;

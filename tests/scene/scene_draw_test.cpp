@@ -366,22 +366,31 @@ struct strewn_scene {
             mat->maps[MAP_TEXTURE].width = 64;
             mat->maps[MAP_TEXTURE].height = 64;
         }
-        for (int n = 0; n < 3; ++n) {
-            s.add_mesh(n == 0 ? "m0" : n == 1 ? "m1" : "m2");
+        // Where each mesh's triangles lie: round and behind the camera (three
+        // meshes), wholly in front beyond the right edge, beyond the top or
+        // bottom, and across the right edge.
+        const float places[6][6] = {{-25, 25, -15, 15, -20, 25}, {-25, 25, -15, 15, -20, 25},
+                                    {-25, 25, -15, 15, -20, 25}, {40, 60, -10, 10, -15, -5},
+                                    {-10, 10, 40, 60, -15, -5},  {0, 40, -10, 10, -15, -5}};
+        for (int n = 0; n < 6; ++n) {
+            const char name[3] = {'m', static_cast<char>('0' + n), 0};
+            s.add_mesh(name);
             scene_mesh* m = s.mesh_tail;
-            constexpr int FACES = 300;
+            constexpr int FACES = 150;
             m->alloc_vertices(3 * FACES);
             m->alloc_faces(FACES);
+            const float* at = places[n];
+            const float size_limit = n < 3 ? 8 : 3;
             for (int f = 0; f < FACES; ++f) {
-                const float cx = rnd(-25, 25), cy = rnd(-15, 15), cz = rnd(-20, 25);
-                const float size = rnd(0.5f, 8);
+                const float cx = rnd(at[0], at[1]), cy = rnd(at[2], at[3]), cz = rnd(at[4], at[5]);
+                const float size = rnd(0.5f, size_limit);
                 for (int k = 0; k < 3; ++k) {
                     m->add_vertex(cx + rnd(-size, size), cy + rnd(-size, size), cz + rnd(-size, size));
                     m->set_uv(3 * f + k, rnd(0, 1), rnd(0, 1));
                 }
                 m->add_face(static_cast<unsigned short>(3 * f), static_cast<unsigned short>(3 * f + 1),
                             static_cast<unsigned short>(3 * f + 2), 0);
-                if (n == 0 || (n == 1 && f % 3 != 0))
+                if (n == 0 || n == 3 || (n == 1 && f % 3 != 0))
                     m->set_face_material(f % 2 == 0 ? s.material_head : s.material_tail, f);
             }
             if (n == 1)
@@ -441,24 +450,30 @@ TEST(draw_mesh, same_pixels_depths_and_clip_state_as_the_plain_drawing)
         }
         if (mode & RENDER_POINT)
             continue; // the point modes do not clip
-        scene_mesh* second = sc.s.mesh_head->next;
-        const int faces = second->face_count;
-        sc.s.mesh_head->face_count = 0;
-        second->next->face_count = 0;
-        std::vector<uint32_t> scratch(W * H);
-        for (int n = 1; n <= faces; ++n) {
-            second->face_count = n;
-            clip_state state[2];
-            for (int plain = 0; plain < 2; ++plain) {
-                if (plain)
-                    plain_render(sc.s, scratch.data());
-                else
-                    sc.s.render(scratch.data());
-                state[plain] = render_clip;
-            }
-            ASSERT_TRUE(state[0].edge0 == state[1].edge0 && state[0].edge1 == state[1].edge1 &&
-                        state[0].out_count == state[1].out_count)
-                << "mode " << std::hex << mode << std::dec << ", after face " << n - 1;
+        std::vector<scene_mesh*> meshes;
+        std::vector<int> faces;
+        for (scene_mesh* m = sc.s.mesh_head; m != nullptr; m = m->next) {
+            meshes.push_back(m);
+            faces.push_back(m->face_count);
         }
+        std::vector<uint32_t> scratch(W * H);
+        for (size_t alone = 0; alone < meshes.size(); ++alone)
+            for (int n = 1; n <= faces[alone]; ++n) {
+                for (size_t j = 0; j < meshes.size(); ++j)
+                    meshes[j]->face_count = j == alone ? n : 0;
+                clip_state state[2];
+                for (int plain = 0; plain < 2; ++plain) {
+                    render_clip.edge0 = render_clip.edge1 = nullptr;
+                    render_clip.out_count = -1;
+                    if (plain)
+                        plain_render(sc.s, scratch.data());
+                    else
+                        sc.s.render(scratch.data());
+                    state[plain] = render_clip;
+                }
+                ASSERT_TRUE(state[0].edge0 == state[1].edge0 && state[0].edge1 == state[1].edge1 &&
+                            state[0].out_count == state[1].out_count)
+                    << "mode " << std::hex << mode << std::dec << ", mesh " << alone << " after face " << n - 1;
+            }
     }
 }
