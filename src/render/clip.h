@@ -61,11 +61,10 @@ void poly_clip_screen_empty();
 // with that edge current).
 inline unsigned screen_window_keeps(const screen_window& w, const vector3d& p)
 {
+    const float v[3] = {p.x, p.y, p.z};
     unsigned keeps = 0;
-    for (int e = 0; e < 4; ++e) {
-        const float v = w.axis[e] == 0 ? p.x : w.axis[e] == 1 ? p.y : p.z;
-        keeps |= static_cast<unsigned>(w.sign[e] * v <= w.signed_bound[e]) << e;
-    }
+    for (int e = 0; e < 4; ++e)
+        keeps |= static_cast<unsigned>(w.sign[e] * v[w.axis[e]] <= w.signed_bound[e]) << e;
     return keeps;
 }
 // The pass of the screen clip that can first change a polygon, from the AND of

@@ -131,7 +131,7 @@ void vescene::draw_mesh(uint32_t* pixels)
     const bool near_keeps_below = render_clip.far_point.z < near_z && render_clip.far_point.x == render_clip.near_point.x &&
                                   render_clip.far_point.y == render_clip.near_point.y;
     // A window of one comparison per edge tells from each corner which edges keep it.
-    const screen_window& window = render_clip.window;
+    const screen_window window = render_clip.window;
     const bool masks = window.single;
 
     // x * s / |z| is x * s / z with the sign turned for z < 0 (z = -0 included):
@@ -184,8 +184,6 @@ void vescene::draw_mesh(uint32_t* pixels)
         const projected_vertex* s[3] = {&projected[idx[0]], &projected[idx[1]], &projected[idx[2]]};
         if (!vector3d_ccw(&s[0]->facing, &s[1]->facing, &s[2]->facing))
             continue;
-        for (int k = 0; k < 3; ++k)
-            poly.vertices[k].position = m->view_vertices[idx[k]];
         poly.count = 3;
 
         const scene_material* mat = face.material != nullptr ? face.material : m->material;
@@ -213,14 +211,15 @@ void vescene::draw_mesh(uint32_t* pixels)
         // behind the plane (the near clip leaves none). The clip state is left
         // as drawing them would leave it.
         const bool clip_first = clipped_slot && (!textured_slot || (poly.texture && poly.texture_width > 0 && poly.texture_height > 0));
-        const bool front[3] = {poly.vertices[0].position.z <= near_z, poly.vertices[1].position.z <= near_z,
-                               poly.vertices[2].position.z <= near_z};
+        // (facing.z is the camera-space z.)
+        const bool front[3] = {s[0]->facing.z <= near_z, s[1]->facing.z <= near_z, s[2]->facing.z <= near_z};
         const bool in_front = front[0] && front[1] && front[2];
+        if (!in_front)
+            for (int k = 0; k < 3; ++k)
+                poly.vertices[k].position = m->view_vertices[idx[k]];
         if (in_front) {
-            for (int k = 0; k < 3; ++k) {
-                poly.vertices[k].position.x = s[k]->x;
-                poly.vertices[k].position.y = s[k]->y;
-            }
+            for (int k = 0; k < 3; ++k)
+                poly.vertices[k].position.set(s[k]->x, s[k]->y, s[k]->facing.z);
             if (clip_first) {
                 // Wholly inside the window: nothing to ask; outside an edge: nothing to draw.
                 const unsigned all = s[0]->keeps & s[1]->keeps & s[2]->keeps;

@@ -213,6 +213,17 @@ TEST_F(ClipTest, OutOfRangeValuesDropThePolygonInBothClips)
             poly_clip_screen(&q);
             EXPECT_EQ(q.count, 0) << "field " << field << " = " << value;
         }
+    // Colour channels just beyond the limits, and the ends of the integers.
+    const int32_t bad_colours[] = {(1 << 24) + 1, -(1 << 24) - 1, INT32_MAX, INT32_MIN};
+    for (int32_t value : bad_colours)
+        for (int channel = 0; channel < 3; ++channel) {
+            render_polygon p = poly_of({vtx(100, 100, -5), vtx(300, 120, -5), vtx(150, 200, -5)});
+            int32_t* ch[3] = {&p.vertices[2].r, &p.vertices[2].g, &p.vertices[2].b};
+            *ch[channel] = value;
+            EXPECT_FALSE(poly_values_in_range(&p)) << "channel " << channel << " = " << value;
+        }
+    const render_polygon just_over = poly_of({vtx(std::nextafter(1e30f, 2e30f), 0, 0)});
+    EXPECT_FALSE(poly_values_in_range(&just_over));
     // Only the vertices in use count.
     render_polygon p = poly_of({vtx(100, 100, -5), vtx(300, 120, -5), vtx(150, 200, -5)});
     p.vertices[3] = vtx(NAN, NAN, NAN);
