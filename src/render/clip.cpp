@@ -185,9 +185,11 @@ screen_plan plan_screen(const render_polygon* poly, const vector3d* const (*edge
     clip_state& c = render_clip;
     if (c.window.single) {
         // One comparison per edge and vertex, every edge at once.
+        const screen_window& w = c.window;
         unsigned all = 15u, any = 0u;
         for (int i = 0; i < n; ++i) {
-            const unsigned keeps = screen_window_keeps(c.window, poly->vertices[i].position);
+            const vector3d& p = poly->vertices[i].position;
+            const unsigned keeps = w.xy ? screen_window_keeps_xy(w, p.x, p.y) : screen_window_keeps(w, p);
             all &= keeps;
             any |= keeps;
         }
@@ -261,6 +263,7 @@ void render_set_screen_clip(const vector3d* top_left, const vector3d* top_right,
         w.sign[e] = t.at_most ? 1.0f : -1.0f;
         w.signed_bound[e] = w.sign[e] * t.bound;
     }
+    w.xy = w.single && w.axis[0] == 0 && w.axis[1] == 1 && w.axis[2] == 0 && w.axis[3] == 1;
 }
 
 void poly_clip_screen_empty()

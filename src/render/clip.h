@@ -14,6 +14,7 @@
 // more than one of its rows, or none (a slanted or degenerate window).
 struct screen_window {
     bool single;
+    bool xy; // single, and the axes are x, y, x, y (a window with level edges)
     int axis[4];
     float sign[4];
     float signed_bound[4]; // sign[e] * bound
@@ -66,6 +67,14 @@ inline unsigned screen_window_keeps(const screen_window& w, const vector3d& p)
     for (int e = 0; e < 4; ++e)
         keeps |= static_cast<unsigned>(w.sign[e] * v[w.axis[e]] <= w.signed_bound[e]) << e;
     return keeps;
+}
+// screen_window_keeps for a window whose `xy` holds, from the point's x and y.
+inline unsigned screen_window_keeps_xy(const screen_window& w, float x, float y)
+{
+    return static_cast<unsigned>(w.sign[0] * x <= w.signed_bound[0]) |
+           static_cast<unsigned>(w.sign[1] * y <= w.signed_bound[1]) << 1 |
+           static_cast<unsigned>(w.sign[2] * x <= w.signed_bound[2]) << 2 |
+           static_cast<unsigned>(w.sign[3] * y <= w.signed_bound[3]) << 3;
 }
 // The pass of the screen clip that can first change a polygon, from the AND of
 // its corners' screen_window_keeps: the first edge that does not keep every

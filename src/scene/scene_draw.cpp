@@ -150,7 +150,9 @@ void vescene::draw_mesh(uint32_t* pixels)
             q.facing.set(hw + dx, hh + dy, p.z);
         q.x = dx + hw;
         q.y = dy + hh;
-        q.keeps = masks ? screen_window_keeps(window, vector3d(q.x, q.y, p.z)) : 0u;
+        q.keeps = window.xy ? screen_window_keeps_xy(window, q.x, q.y)
+                  : masks   ? screen_window_keeps(window, vector3d(q.x, q.y, p.z))
+                            : 0u;
         all_front = all_front && p.z <= near_z;
         keep_all &= q.keeps;
         keep_any |= q.keeps;

@@ -252,11 +252,12 @@ TEST_F(ClipTest, ScreenClipEqualsTheFourPassesBitForBit)
     // Polygons inside, on the edges, across them, wholly beyond one edge or
     // beyond two at a corner, through the show's window, a window whose
     // corners are given in the other order and a slanted one (its edges are
-    // not single comparisons); the clip state left behind too.
+    // not single comparisons) and one of edges in depth alone (single
+    // comparisons, not on x and y); the clip state left behind too.
     std::mt19937 rng(9);
     std::uniform_real_distribution<float> x(-100.0f, 620.0f), y(-100.0f, 390.0f);
     int outsides = 0; // polygons poly_screen_outside drops
-    for (int window = 0; window < 3; ++window) {
+    for (int window = 0; window < 4; ++window) {
         if (window == 1) {
             const vector3d tl(500, 280, 0), tr(10, 280, 0), br(10, 5, 0), bl(500, 5, 0);
             render_set_screen_clip(&tl, &tr, &br, &bl);
@@ -265,7 +266,12 @@ TEST_F(ClipTest, ScreenClipEqualsTheFourPassesBitForBit)
             const vector3d tl(1, 0.01f, 0), tr(511.99f, 3, 0), br(509, 287.99f, 0), bl(4, 285, 0);
             render_set_screen_clip(&tl, &tr, &br, &bl);
         }
-        EXPECT_EQ(render_clip.window.single, window < 2);
+        if (window == 3) {
+            const vector3d tl(5, 5, -3), tr(5, 5, -2), br(5, 5, -0.5f), bl(5, 5, -1); // keeps -3 <= z <= -0.5
+            render_set_screen_clip(&tl, &tr, &br, &bl);
+        }
+        EXPECT_EQ(render_clip.window.single, window != 2);
+        EXPECT_EQ(render_clip.window.xy, window < 2);
         for (int c = 0; c < 4000; ++c) {
             render_polygon a{};
             a.count = 3 + c % 4;
@@ -287,7 +293,9 @@ TEST_F(ClipTest, ScreenClipEqualsTheFourPassesBitForBit)
                         py = 5.0f;
                     }
                 }
-                a.vertices[i] = vtx(px, py, -1.0f - static_cast<float>(i), px / 3, py / 5, i, 2 * i, 3 * i);
+                // Depths on a half-step grid for the depth window, often on its edges.
+                const float pz = window == 3 ? std::floor(x(rng) / 80.0f) * 0.5f - 3.5f : -1.0f - static_cast<float>(i);
+                a.vertices[i] = vtx(px, py, pz, px / 3, py / 5, i, 2 * i, 3 * i);
             }
             render_polygon b = a;
             const bool outside = poly_screen_outside(&a);
