@@ -2,6 +2,7 @@
 // colour and directional lights, near clip, projection and the mesh's render mode.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "render/clip.h"
@@ -86,14 +87,20 @@ void vescene::render(uint32_t* pixels)
 {
     if (active_camera == nullptr)
         return; // no camera chosen: nothing to look through
-    const matrix& view = active_camera->view;
-    // Every vertex into camera space once; faces share them.
-    for (scene_mesh* m = mesh_head; m != nullptr; m = m->next)
+    // Every vertex into camera space once; faces share them. matrix::transform
+    // written out here, the same sums in the same order, from a copy of the
+    // matrix the stores cannot touch.
+    float k[16];
+    std::memcpy(k, active_camera->view.m, sizeof k);
+    for (scene_mesh* m = mesh_head; m != nullptr; m = m->next) {
+        const vector3d at = m->position;
         for (int i = 0; i < m->vertex_count; ++i) {
             const vector3d& v = m->vertices[i];
-            m->view_vertices[i] = view.transform(vector3d(v.x + m->position.x, v.y + m->position.y,
-                                                          v.z + m->position.z));
+            const float x = v.x + at.x, y = v.y + at.y, z = v.z + at.z;
+            m->view_vertices[i].set(x * k[0] + y * k[4] + z * k[8] + k[12], x * k[1] + y * k[5] + z * k[9] + k[13],
+                                    x * k[2] + y * k[6] + z * k[10] + k[14]);
         }
+    }
     // A light shines from its position towards the origin, as a directional light.
     for (light_cursor = light_head; light_cursor != nullptr; light_cursor = light_cursor->next) {
         light_cursor->direction = light_cursor->anim_position;
