@@ -31,19 +31,22 @@ bool overlay_scene(double t) { return t < 175 && (within(t, 147.49, 156) || t >=
 // The cut cycle shows the scene in the first half of each 0.75 s.
 bool cut_scene(double t) { return !(std::fmod(t, 0.75) > 0.375); }
 
-// The clip enlarged into the logo trail, added to the frame. On the black frame
-// the sum is the trail itself (a byte plus 0 saturates to itself), so a frame
-// the size of the trail takes a copy in place of the clear and the sum.
+// The clip enlarged and added to the frame. On the black frame the sum is the
+// enlarged clip itself (a byte plus 0 saturates to itself), so a frame of the
+// clip's enlarged size takes it straight from the enlargement, in place of the
+// clear and the sum. (The logo trail, which the clip was enlarged through,
+// is read again only after a jump back, which clears it.)
 void video(show_assets& s, clip_clock& c, bool black)
 {
     const uint32_t now = GetTickCount();
     const int frame = clip_clock_advance(c, now, GetTickCount(), clip_ms_per_frame, clip_frame_total);
     clip_frame(s.clip_image, frame);
-    gtex_zoom(s.logo_trail, s.clip_image, 0, 0, s.clip_image.width, s.clip_image.height);
-    if (black && s.work.count == s.logo_trail.count) {
-        gtex_copy(s.work, s.logo_trail);
+    if (black && s.work.width == s.logo_trail.width && s.work.height == s.logo_trail.height &&
+        s.work.count == s.logo_trail.count) {
+        gtex_zoom(s.work, s.clip_image, 0, 0, s.clip_image.width, s.clip_image.height);
         return;
     }
+    gtex_zoom(s.logo_trail, s.clip_image, 0, 0, s.clip_image.width, s.clip_image.height);
     if (black)
         gtex_fill(s.work, 0);
     gtex_add(s.work, s.logo_trail);
