@@ -19,16 +19,26 @@ inline vector3d cross(const vector3d& a, const vector3d& b)
 }
 inline float dot(const vector3d& a, const vector3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-// A vertex of the drawn mesh projected both ways, once per frame: `facing` with
-// |z| for the facing test, `x`, `y` with the signed z for a face that needs no
-// near cut (z < 0 in front, so this is the point reflection of the facing one),
-// and the screen edges that keep the latter.
-struct projected_vertex {
-    vector3d facing;
+// A vertex of the drawn mesh projected both ways, once per frame: the facing
+// point with |z| for the facing test (kept apart, so that the test reads a small
+// array), and x, y with the signed z for a face that needs no near cut (z < 0
+// in front, so this is the point reflection of the facing one) with the
+// camera-space z and the screen edges that keep that point.
+struct facing_point {
     float x, y;
+};
+struct projected_vertex {
+    float x, y, z;
     unsigned keeps; // screen_window_keeps of (x, y, z)
 };
-std::vector<projected_vertex> projected; // the mesh being drawn
+std::vector<facing_point> facing;        // the mesh being drawn
+std::vector<projected_vertex> projected; // the same
+inline bool faces_camera(const facing_point& a, const facing_point& b, const facing_point& c)
+{
+    // vector3d_ccw
+    const float k = (a.y - b.y) * (c.x - a.x) - (a.x - b.x) * (c.y - a.y);
+    return k <= 0.0f;
+}
 
 // Float to channel: truncation toward zero, capped at 255. Colours from a file can be
 // anything (negative, huge, not a number); they are held to 0..255 before converting.
@@ -143,20 +153,24 @@ void vescene::draw_mesh(uint32_t* pixels)
 
     // x * s / |z| is x * s / z with the sign turned for z < 0 (z = -0 included):
     // one division gives both projections.
-    if (projected.size() < static_cast<size_t>(m->vertex_count))
+    if (projected.size() < static_cast<size_t>(m->vertex_count)) {
         projected.resize(static_cast<size_t>(m->vertex_count));
+        facing.resize(static_cast<size_t>(m->vertex_count));
+    }
     bool all_front = true;
     unsigned keep_all = 15u, keep_any = 0u;
     for (int i = 0; i < m->vertex_count; ++i) {
         const vector3d& p = m->view_vertices[i];
         const float dx = p.x * sx / p.z, dy = p.y * sy / p.z;
         projected_vertex& q = projected[static_cast<size_t>(i)];
+        facing_point& f = facing[static_cast<size_t>(i)];
         if (std::signbit(p.z))
-            q.facing.set(hw - dx, hh - dy, p.z);
+            f = {hw - dx, hh - dy};
         else
-            q.facing.set(hw + dx, hh + dy, p.z);
+            f = {hw + dx, hh + dy};
         q.x = dx + hw;
         q.y = dy + hh;
+        q.z = p.z;
         q.keeps = window.xy ? screen_window_keeps_xy(window, q.x, q.y)
                   : masks   ? screen_window_keeps(window, vector3d(q.x, q.y, p.z))
                             : 0u;
@@ -174,7 +188,7 @@ void vescene::draw_mesh(uint32_t* pixels)
             for (int i = 0; i < m->face_count; ++i) {
                 const scene_face& face = m->faces[i];
                 if (face.a < m->vertex_count && face.b < m->vertex_count && face.c < m->vertex_count &&
-                    vector3d_ccw(&projected[face.a].facing, &projected[face.b].facing, &projected[face.c].facing)) {
+                    faces_camera(facing[face.a], facing[face.b], facing[face.c])) {
                     poly_clip_screen_empty();
                     break;
                 }
@@ -190,9 +204,9 @@ void vescene::draw_mesh(uint32_t* pixels)
         if (idx[0] >= m->vertex_count || idx[1] >= m->vertex_count || idx[2] >= m->vertex_count)
             continue;
         // Facing test on the |z| projection: clockwise on screen is culled.
-        const projected_vertex* s[3] = {&projected[idx[0]], &projected[idx[1]], &projected[idx[2]]};
-        if (!vector3d_ccw(&s[0]->facing, &s[1]->facing, &s[2]->facing))
+        if (!faces_camera(facing[idx[0]], facing[idx[1]], facing[idx[2]]))
             continue;
+        const projected_vertex* s[3] = {&projected[idx[0]], &projected[idx[1]], &projected[idx[2]]};
         poly.count = 3;
 
         const scene_material* mat = face.material != nullptr ? face.material : m->material;
@@ -220,15 +234,14 @@ void vescene::draw_mesh(uint32_t* pixels)
         // behind the plane (the near clip leaves none). The clip state is left
         // as drawing them would leave it.
         const bool clip_first = clipped_slot && (!textured_slot || (poly.texture && poly.texture_width > 0 && poly.texture_height > 0));
-        // (facing.z is the camera-space z.)
-        const bool front[3] = {s[0]->facing.z <= near_z, s[1]->facing.z <= near_z, s[2]->facing.z <= near_z};
+        const bool front[3] = {s[0]->z <= near_z, s[1]->z <= near_z, s[2]->z <= near_z};
         const bool in_front = front[0] && front[1] && front[2];
         if (!in_front)
             for (int k = 0; k < 3; ++k)
                 poly.vertices[k].position = m->view_vertices[idx[k]];
         if (in_front) {
             for (int k = 0; k < 3; ++k)
-                poly.vertices[k].position.set(s[k]->x, s[k]->y, s[k]->facing.z);
+                poly.vertices[k].position.set(s[k]->x, s[k]->y, s[k]->z);
             if (clip_first) {
                 // Wholly inside the window: nothing to ask; outside an edge: nothing to draw.
                 const unsigned all = s[0]->keeps & s[1]->keeps & s[2]->keeps;
