@@ -47,17 +47,30 @@ void clip_intersect(const render_vertex* prev, const render_vertex* cur, render_
     out->b = static_cast<int32_t>(static_cast<float>(prev->b) + static_cast<float>(cur->b - prev->b) * t);
 }
 
+namespace {
+
+// A vertex copied word by word: the words were mostly just written one at a
+// time, and reads of the same size take them straight from those stores.
+inline void copy_fields(const render_vertex* from, render_vertex* to)
+{
+    to->position.x = from->position.x;
+    to->position.y = from->position.y;
+    to->position.z = from->position.z;
+    to->u = from->u;
+    to->v = from->v;
+    to->r = from->r;
+    to->g = from->g;
+    to->b = from->b;
+}
+
+} // namespace
+
 void clip_emit(const render_vertex* v)
 {
     if (render_clip.out_count >= RENDER_MAX_VERTICES)
         return; // a polygon of more than 15 corners can outgrow the list; the rest is dropped
     render_vertex& o = render_clip.out[render_clip.out_count];
-    o.position = v->position;
-    o.u = v->u;
-    o.v = v->v;
-    o.r = v->r;
-    o.g = v->g;
-    o.b = v->b;
+    copy_fields(v, &o);
     render_clip.out_is_cut[render_clip.out_count] = false;
     ++render_clip.out_count;
 }
@@ -95,17 +108,18 @@ void poly_clip_edge(render_polygon* poly)
         poly->count = n;
         return;
     }
-    render_vertex prev = poly->vertices[n - 1];
-    bool prev_in = clip_inside(&prev);
+    // The pass writes only the output list, so the edges are read in place.
+    const render_vertex* prev = &poly->vertices[n - 1];
+    bool prev_in = clip_inside(prev);
     for (int i = 0; i < n; ++i) {
-        const render_vertex& cur = poly->vertices[i];
-        bool cur_in = clip_inside(&cur);
+        const render_vertex* cur = &poly->vertices[i];
+        bool cur_in = clip_inside(cur);
         if (cur_in) {
             if (!prev_in)
-                emit_cut(&prev, &cur);
-            clip_emit(&cur);
+                emit_cut(prev, cur);
+            clip_emit(cur);
         } else if (prev_in) {
-            emit_cut(&prev, &cur);
+            emit_cut(prev, cur);
         }
         prev = cur;
         prev_in = cur_in;
@@ -116,13 +130,13 @@ void poly_clip_edge(render_polygon* poly)
     // end. The inside end is the entry that is not a cut, so the two cuts of one
     // clip edge need not agree to the last bit for the segment to survive.
     if (n == 2 && c.out_count == 3) {
-        poly->vertices[0] = c.out[0];
-        poly->vertices[1] = c.out_is_cut[1] ? c.out[2] : c.out[1];
+        copy_fields(&c.out[0], &poly->vertices[0]);
+        copy_fields(c.out_is_cut[1] ? &c.out[2] : &c.out[1], &poly->vertices[1]);
         poly->count = 2;
         return;
     }
     for (int i = 0; i < c.out_count; ++i)
-        poly->vertices[i] = c.out[i];
+        copy_fields(&c.out[i], &poly->vertices[i]);
     poly->count = c.out_count;
 }
 
