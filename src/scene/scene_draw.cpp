@@ -212,14 +212,10 @@ void vescene::draw_mesh(uint32_t* pixels)
         const scene_material* mat = face.material != nullptr ? face.material : m->material;
         const bool from_material = use_materials && mat != nullptr;
 
-        // Texture coordinates: texels of the material's texture map, or a fixed 10, 10.
-        // A face without a map keeps the texture and coordinates of the one before.
-        if (!textured) {
-            for (int k = 0; k < 3; ++k) {
-                poly.vertices[k].u = 10.0f;
-                poly.vertices[k].v = 10.0f;
-            }
-        } else if (mat != nullptr && mat->has_map[MAP_TEXTURE]) {
+        // Texture coordinates: texels of the material's texture map, or a fixed 10, 10
+        // (set below, once the face is known to be drawn). A face without a map keeps
+        // the texture and coordinates of the one before.
+        if (textured && mat != nullptr && mat->has_map[MAP_TEXTURE]) {
             const scene_map& map = mat->maps[MAP_TEXTURE];
             poly_set_texture(&poly, map.pixels, map.width, map.height);
             for (int k = 0; k < 3; ++k) {
@@ -236,29 +232,33 @@ void vescene::draw_mesh(uint32_t* pixels)
         const bool clip_first = clipped_slot && (!textured_slot || (poly.texture && poly.texture_width > 0 && poly.texture_height > 0));
         const bool front[3] = {s[0]->z <= near_z, s[1]->z <= near_z, s[2]->z <= near_z};
         const bool in_front = front[0] && front[1] && front[2];
-        if (!in_front)
-            for (int k = 0; k < 3; ++k)
-                poly.vertices[k].position = m->view_vertices[idx[k]];
         if (in_front) {
+            // Wholly inside the window: nothing to ask; outside an edge: nothing to
+            // draw; across an edge (or a window without masks): the clip's own test.
+            const unsigned all = s[0]->keeps & s[1]->keeps & s[2]->keeps;
+            const unsigned any = s[0]->keeps | s[1]->keeps | s[2]->keeps;
+            const int e = masks ? screen_window_first_edge(all) : -1;
+            if (clip_first && e >= 0 && e < 4 && ((any >> e) & 1u) == 0) {
+                poly_clip_screen_empty();
+                continue;
+            }
             for (int k = 0; k < 3; ++k)
                 poly.vertices[k].position.set(s[k]->x, s[k]->y, s[k]->z);
-            if (clip_first) {
-                // Wholly inside the window: nothing to ask; outside an edge: nothing to draw.
-                const unsigned all = s[0]->keeps & s[1]->keeps & s[2]->keeps;
-                const unsigned any = s[0]->keeps | s[1]->keeps | s[2]->keeps;
-                const int e = masks ? screen_window_first_edge(all) : -1;
-                if (e < 4 && (e < 0 || ((any >> e) & 1u) != 0)) {
-                    if (poly_screen_outside(&poly))
-                        continue;
-                } else if (e < 4) {
-                    poly_clip_screen_empty();
-                    continue;
-                }
+            if (clip_first && e < 4 && poly_screen_outside(&poly))
+                continue;
+        } else {
+            if (clip_first && near_keeps_below && !(front[0] || front[1] || front[2])) {
+                poly_clip_screen_empty();
+                continue;
             }
-        } else if (clip_first && near_keeps_below && !(front[0] || front[1] || front[2])) {
-            poly_clip_screen_empty();
-            continue;
+            for (int k = 0; k < 3; ++k)
+                poly.vertices[k].position = m->view_vertices[idx[k]];
         }
+        if (!textured)
+            for (int k = 0; k < 3; ++k) {
+                poly.vertices[k].u = 10.0f;
+                poly.vertices[k].v = 10.0f;
+            }
 
         // Base colour: the material's ambient under the scene's ambient, else the ambient alone.
         float base[3];
