@@ -1,14 +1,20 @@
 // vescene::animate + vescene::render of a lit torus of 5 000 triangles in mode 0x24
 // (flat, depth-tested) into a 512 x 288 frame, as frames per second and as a ratio
-// to memset of one frame.
+// to memset of one frame. Then the show's own scene (data/3d/xtorins4.3ds through
+// its camera, when data/ is in the working directory) over its whole animation,
+// against memcpy of one frame.
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "bench_support.h"
+#include "log/quiet.h"
 #include "render/clip.h"
 #include "render/context.h"
+#include "render/frame_setup.h"
 #include "render/modes.h"
 #include "scene/vescene.h"
+#include "timeline/show.h"
 
 namespace {
 
@@ -120,9 +126,43 @@ void BM_scene_render(benchmark::State& state)
     });
 }
 
+// The show's scene as the show draws it: a cleared depth buffer, one step of the
+// animation and the render, frame after frame through the loop.
+struct show_scene {
+    vescene s;
+    bool loaded = false;
+    std::vector<uint32_t> frame = std::vector<uint32_t>(bench::FRAME_PIXELS, 0);
+
+    show_scene()
+    {
+        if (!std::filesystem::exists(SHOW_SCENE_FILE))
+            return;
+        render_init_modes();
+        log_quiet_scope quiet(false);
+        loaded = vescene_startup(&s, SHOW_SCENE_FILE, SHOW_SCENE_CAMERA);
+        render_setup_frame(512, 288);
+    }
+};
+
+void BM_show_scene(benchmark::State& state)
+{
+    static show_scene b;
+    if (!b.loaded) {
+        state.SkipWithError("the show's scene is not in data/ under the working directory");
+        return;
+    }
+    render_setup_frame(512, 288);
+    bench::run_ratio(state, bench::frame_memcpy_ns(), "x_memcpy", [&] {
+        zbuffer_clear();
+        b.s.animate();
+        b.s.render(b.frame.data());
+    });
+}
+
 BENCHMARK(BM_scene_animate_render);
 BENCHMARK(BM_scene_animate);
 BENCHMARK(BM_scene_render);
+BENCHMARK(BM_show_scene)->MinTime(2.0);
 
 } // namespace
 

@@ -8,14 +8,6 @@ void render_set_depth_clip(const vector3d* near_point, const vector3d* far_point
     render_clip.far_point = *far_point;
 }
 
-void render_set_screen_clip(const vector3d* top_left, const vector3d* top_right, const vector3d* bottom_right,
-                            const vector3d* bottom_left)
-{
-    render_clip.top_left = *top_left;
-    render_clip.top_right = *top_right;
-    render_clip.bottom_right = *bottom_right;
-    render_clip.bottom_left = *bottom_left;
-}
 
 bool vertex_on_screen(const render_vertex* v)
 {
@@ -55,17 +47,30 @@ void clip_intersect(const render_vertex* prev, const render_vertex* cur, render_
     out->b = static_cast<int32_t>(static_cast<float>(prev->b) + static_cast<float>(cur->b - prev->b) * t);
 }
 
+namespace {
+
+// A vertex copied word by word: the words were mostly just written one at a
+// time, and reads of the same size take them straight from those stores.
+inline void copy_fields(const render_vertex* from, render_vertex* to)
+{
+    to->position.x = from->position.x;
+    to->position.y = from->position.y;
+    to->position.z = from->position.z;
+    to->u = from->u;
+    to->v = from->v;
+    to->r = from->r;
+    to->g = from->g;
+    to->b = from->b;
+}
+
+} // namespace
+
 void clip_emit(const render_vertex* v)
 {
     if (render_clip.out_count >= RENDER_MAX_VERTICES)
         return; // a polygon of more than 15 corners can outgrow the list; the rest is dropped
     render_vertex& o = render_clip.out[render_clip.out_count];
-    o.position = v->position;
-    o.u = v->u;
-    o.v = v->v;
-    o.r = v->r;
-    o.g = v->g;
-    o.b = v->b;
+    copy_fields(v, &o);
     render_clip.out_is_cut[render_clip.out_count] = false;
     ++render_clip.out_count;
 }
@@ -103,17 +108,18 @@ void poly_clip_edge(render_polygon* poly)
         poly->count = n;
         return;
     }
-    render_vertex prev = poly->vertices[n - 1];
-    bool prev_in = clip_inside(&prev);
+    // The pass writes only the output list, so the edges are read in place.
+    const render_vertex* prev = &poly->vertices[n - 1];
+    bool prev_in = clip_inside(prev);
     for (int i = 0; i < n; ++i) {
-        const render_vertex& cur = poly->vertices[i];
-        bool cur_in = clip_inside(&cur);
+        const render_vertex* cur = &poly->vertices[i];
+        bool cur_in = clip_inside(cur);
         if (cur_in) {
             if (!prev_in)
-                emit_cut(&prev, &cur);
-            clip_emit(&cur);
+                emit_cut(prev, cur);
+            clip_emit(cur);
         } else if (prev_in) {
-            emit_cut(&prev, &cur);
+            emit_cut(prev, cur);
         }
         prev = cur;
         prev_in = cur_in;
@@ -124,13 +130,13 @@ void poly_clip_edge(render_polygon* poly)
     // end. The inside end is the entry that is not a cut, so the two cuts of one
     // clip edge need not agree to the last bit for the segment to survive.
     if (n == 2 && c.out_count == 3) {
-        poly->vertices[0] = c.out[0];
-        poly->vertices[1] = c.out_is_cut[1] ? c.out[2] : c.out[1];
+        copy_fields(&c.out[0], &poly->vertices[0]);
+        copy_fields(c.out_is_cut[1] ? &c.out[2] : &c.out[1], &poly->vertices[1]);
         poly->count = 2;
         return;
     }
     for (int i = 0; i < c.out_count; ++i)
-        poly->vertices[i] = c.out[i];
+        copy_fields(&c.out[i], &poly->vertices[i]);
     poly->count = c.out_count;
 }
 
@@ -191,6 +197,23 @@ screen_plan plan_screen(const render_polygon* poly, const vector3d* const (*edge
     if (n <= 0 || n > RENDER_MAX_VERTICES)
         return {0, false};
     clip_state& c = render_clip;
+    if (c.window.single) {
+        // One comparison per edge and vertex, every edge at once.
+        const screen_window& w = c.window;
+        unsigned all = 15u, any = 0u;
+        for (int i = 0; i < n; ++i) {
+            const vector3d& p = poly->vertices[i].position;
+            const unsigned keeps = w.xy ? screen_window_keeps_xy(w, p.x, p.y) : screen_window_keeps(w, p);
+            all &= keeps;
+            any |= keeps;
+        }
+        const int e = screen_window_first_edge(all);
+        if (e == 4)
+            return {4, false};
+        c.edge0 = edges[e][0];
+        c.edge1 = edges[e][1];
+        return {e, ((any >> e) & 1u) == 0};
+    }
     for (int e = 0; e < 4; ++e) {
         const edge_test t = first_row(*edges[e][1], *edges[e][0]);
         bool inside = t.axis >= 0;
@@ -211,10 +234,6 @@ screen_plan plan_screen(const render_polygon* poly, const vector3d* const (*edge
     return {4, false};
 }
 
-} // namespace
-
-namespace {
-
 // The screen edges in the order of the passes.
 struct screen_edges {
     const vector3d* e[4][2];
@@ -230,17 +249,52 @@ screen_edges edges_of(const clip_state& c)
     }};
 }
 
+// How many rows of clip_inside apply to the edge A = E1, B = E0.
+int rows_of(const vector3d& a, const vector3d& b)
+{
+    return (a.x > b.x || a.x < b.x) + (a.y > b.y || a.y < b.y) + (a.z > b.z || a.z < b.z);
+}
+
 } // namespace
 
-bool poly_screen_outside(const render_polygon* poly)
+void render_set_screen_clip(const vector3d* top_left, const vector3d* top_right, const vector3d* bottom_right,
+                            const vector3d* bottom_left)
+{
+    clip_state& c = render_clip;
+    c.top_left = *top_left;
+    c.top_right = *top_right;
+    c.bottom_right = *bottom_right;
+    c.bottom_left = *bottom_left;
+    const screen_edges s = edges_of(c);
+    screen_window& w = c.window;
+    w.single = true;
+    for (int e = 0; e < 4; ++e) {
+        const vector3d& a = *s.e[e][1];
+        const vector3d& b = *s.e[e][0];
+        const edge_test t = first_row(a, b);
+        w.single = w.single && t.axis >= 0 && rows_of(a, b) == 1;
+        w.axis[e] = t.axis < 0 ? 0 : t.axis;
+        w.sign[e] = t.at_most ? 1.0f : -1.0f;
+        w.signed_bound[e] = w.sign[e] * t.bound;
+    }
+    w.xy = w.single && w.axis[0] == 0 && w.axis[1] == 1 && w.axis[2] == 0 && w.axis[3] == 1;
+}
+
+void poly_clip_screen_empty()
 {
     clip_state& c = render_clip;
     const screen_edges s = edges_of(c);
-    if (!plan_screen(poly, s.e).empty)
-        return false;
     c.edge0 = s.e[3][0];
     c.edge1 = s.e[3][1];
     c.out_count = 0;
+}
+
+bool poly_screen_outside(const render_polygon* poly)
+{
+    const screen_edges s = edges_of(render_clip);
+    if (!plan_screen(poly, s.e).empty)
+        return false;
+    poly_clip_screen_empty();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // colour and directional lights, near clip, projection and the mesh's render mode.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "render/clip.h"
@@ -18,14 +19,26 @@ inline vector3d cross(const vector3d& a, const vector3d& b)
 }
 inline float dot(const vector3d& a, const vector3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-// A vertex of the drawn mesh projected both ways, once per frame: `facing` with
-// |z| for the facing test, `x`, `y` with the signed z for a face that needs no
-// near cut (z < 0 in front, so this is the point reflection of the facing one).
-struct projected_vertex {
-    vector3d facing;
+// A vertex of the drawn mesh projected both ways, once per frame: the facing
+// point with |z| for the facing test (kept apart, so that the test reads a small
+// array), and x, y with the signed z for a face that needs no near cut (z < 0
+// in front, so this is the point reflection of the facing one) with the
+// camera-space z and the screen edges that keep that point.
+struct facing_point {
     float x, y;
 };
-std::vector<projected_vertex> projected; // the mesh being drawn
+struct projected_vertex {
+    float x, y, z;
+    unsigned keeps; // screen_window_keeps of (x, y, z)
+};
+std::vector<facing_point> facing;        // the mesh being drawn
+std::vector<projected_vertex> projected; // the same
+inline bool faces_camera(const facing_point& a, const facing_point& b, const facing_point& c)
+{
+    // vector3d_ccw
+    const float k = (a.y - b.y) * (c.x - a.x) - (a.x - b.x) * (c.y - a.y);
+    return k <= 0.0f;
+}
 
 // Float to channel: truncation toward zero, capped at 255. Colours from a file can be
 // anything (negative, huge, not a number); they are held to 0..255 before converting.
@@ -84,14 +97,20 @@ void vescene::render(uint32_t* pixels)
 {
     if (active_camera == nullptr)
         return; // no camera chosen: nothing to look through
-    const matrix& view = active_camera->view;
-    // Every vertex into camera space once; faces share them.
-    for (scene_mesh* m = mesh_head; m != nullptr; m = m->next)
+    // Every vertex into camera space once; faces share them. matrix::transform
+    // written out here, the same sums in the same order, from a copy of the
+    // matrix the stores cannot touch.
+    float k[16];
+    std::memcpy(k, active_camera->view.m, sizeof k);
+    for (scene_mesh* m = mesh_head; m != nullptr; m = m->next) {
+        const vector3d at = m->position;
         for (int i = 0; i < m->vertex_count; ++i) {
             const vector3d& v = m->vertices[i];
-            m->view_vertices[i] = view.transform(vector3d(v.x + m->position.x, v.y + m->position.y,
-                                                          v.z + m->position.z));
+            const float x = v.x + at.x, y = v.y + at.y, z = v.z + at.z;
+            m->view_vertices[i].set(x * k[0] + y * k[4] + z * k[8] + k[12], x * k[1] + y * k[5] + z * k[9] + k[13],
+                                    x * k[2] + y * k[6] + z * k[10] + k[14]);
         }
+    }
     // A light shines from its position towards the origin, as a directional light.
     for (light_cursor = light_head; light_cursor != nullptr; light_cursor = light_cursor->next) {
         light_cursor->direction = light_cursor->anim_position;
@@ -115,22 +134,67 @@ void vescene::draw_mesh(uint32_t* pixels)
     // can be passed over.
     const int slot = m->render_slot;
     const uint32_t slot_flags = slot >= 0 && slot < RENDER_MODE_COUNT ? render_mode_table[slot].flags : RENDER_POINT;
-    const bool clipped_slot = (slot_flags & RENDER_POINT) == 0;
+    const bool clipped_slot = (slot_flags & RENDER_POINT) == 0 && pixels != nullptr;
     const bool textured_slot = (slot_flags & RENDER_TEXTURE) != 0;
     const bool per_vertex = (m->render_mode & RENDER_VERTEX_COLOR) != 0;
     const bool textured = (m->render_mode & RENDER_TEXTURE) != 0;
     const float sx = active_camera->scale_x, sy = active_camera->scale_y;
     const float hw = static_cast<float>(render_ctx.half_width), hh = static_cast<float>(render_ctx.half_height);
 
-    if (projected.size() < static_cast<size_t>(m->vertex_count))
+    // The near clip keeps z <= near_point.z when the far point lies beyond it
+    // (as render_set_depth_clip is always given it); a face with every corner on
+    // the other side comes out of it empty.
+    const float near_z = render_clip.near_point.z;
+    const bool near_keeps_below = render_clip.far_point.z < near_z && render_clip.far_point.x == render_clip.near_point.x &&
+                                  render_clip.far_point.y == render_clip.near_point.y;
+    // A window of one comparison per edge tells from each corner which edges keep it.
+    const screen_window window = render_clip.window;
+    const bool masks = window.single;
+
+    // x * s / |z| is x * s / z with the sign turned for z < 0 (z = -0 included):
+    // one division gives both projections.
+    if (projected.size() < static_cast<size_t>(m->vertex_count)) {
         projected.resize(static_cast<size_t>(m->vertex_count));
+        facing.resize(static_cast<size_t>(m->vertex_count));
+    }
+    bool all_front = true;
+    unsigned keep_all = 15u, keep_any = 0u;
     for (int i = 0; i < m->vertex_count; ++i) {
         const vector3d& p = m->view_vertices[i];
-        const float az = std::fabs(p.z);
+        const float dx = p.x * sx / p.z, dy = p.y * sy / p.z;
         projected_vertex& q = projected[static_cast<size_t>(i)];
-        q.facing.set(p.x * sx / az + hw, p.y * sy / az + hh, p.z);
-        q.x = p.x * sx / p.z + hw;
-        q.y = p.y * sy / p.z + hh;
+        facing_point& f = facing[static_cast<size_t>(i)];
+        if (std::signbit(p.z))
+            f = {hw - dx, hh - dy};
+        else
+            f = {hw + dx, hh + dy};
+        q.x = dx + hw;
+        q.y = dy + hh;
+        q.z = p.z;
+        q.keeps = window.xy ? screen_window_keeps_xy(window, q.x, q.y)
+                  : masks   ? screen_window_keeps(window, vector3d(q.x, q.y, p.z))
+                            : 0u;
+        all_front = all_front && p.z <= near_z;
+        keep_all &= q.keeps;
+        keep_any |= q.keeps;
+    }
+
+    // Every vertex in front of the near plane and outside one screen edge (inside
+    // the ones before it): the screen clip leaves nothing of any face, and the
+    // faces leave the clip state as an empty polygon does, if one faces the camera.
+    if (masks && all_front && clipped_slot && !textured_slot) {
+        const int e = screen_window_first_edge(keep_all);
+        if (e < 4 && ((keep_any >> e) & 1u) == 0) {
+            for (int i = 0; i < m->face_count; ++i) {
+                const scene_face& face = m->faces[i];
+                if (face.a < m->vertex_count && face.b < m->vertex_count && face.c < m->vertex_count &&
+                    faces_camera(facing[face.a], facing[face.b], facing[face.c])) {
+                    poly_clip_screen_empty();
+                    break;
+                }
+            }
+            return;
+        }
     }
 
     render_polygon poly{};
@@ -140,15 +204,61 @@ void vescene::draw_mesh(uint32_t* pixels)
         if (idx[0] >= m->vertex_count || idx[1] >= m->vertex_count || idx[2] >= m->vertex_count)
             continue;
         // Facing test on the |z| projection: clockwise on screen is culled.
-        const projected_vertex* s[3] = {&projected[idx[0]], &projected[idx[1]], &projected[idx[2]]};
-        if (!vector3d_ccw(&s[0]->facing, &s[1]->facing, &s[2]->facing))
+        if (!faces_camera(facing[idx[0]], facing[idx[1]], facing[idx[2]]))
             continue;
-        for (int k = 0; k < 3; ++k)
-            poly.vertices[k].position = m->view_vertices[idx[k]];
+        const projected_vertex* s[3] = {&projected[idx[0]], &projected[idx[1]], &projected[idx[2]]};
         poly.count = 3;
 
         const scene_material* mat = face.material != nullptr ? face.material : m->material;
         const bool from_material = use_materials && mat != nullptr;
+
+        // Texture coordinates: texels of the material's texture map, or a fixed 10, 10
+        // (set below, once the face is known to be drawn). A face without a map keeps
+        // the texture and coordinates of the one before.
+        if (textured && mat != nullptr && mat->has_map[MAP_TEXTURE]) {
+            const scene_map& map = mat->maps[MAP_TEXTURE];
+            poly_set_texture(&poly, map.pixels, map.width, map.height);
+            for (int k = 0; k < 3; ++k) {
+                poly.vertices[k].u = static_cast<float>(map.width) * m->uv[2 * idx[k]];
+                poly.vertices[k].v = static_cast<float>(map.height) * m->uv[2 * idx[k] + 1];
+            }
+        }
+
+        // Faces that draw nothing in a fill or outline mode are not lit: one
+        // wholly in front of the near plane whose projection lies wholly outside
+        // one screen edge (the screen clip leaves none of it), and one wholly
+        // behind the plane (the near clip leaves none). The clip state is left
+        // as drawing them would leave it.
+        const bool clip_first = clipped_slot && (!textured_slot || (poly.texture && poly.texture_width > 0 && poly.texture_height > 0));
+        const bool front[3] = {s[0]->z <= near_z, s[1]->z <= near_z, s[2]->z <= near_z};
+        const bool in_front = front[0] && front[1] && front[2];
+        if (in_front) {
+            // Wholly inside the window: nothing to ask; outside an edge: nothing to
+            // draw; across an edge (or a window without masks): the clip's own test.
+            const unsigned all = s[0]->keeps & s[1]->keeps & s[2]->keeps;
+            const unsigned any = s[0]->keeps | s[1]->keeps | s[2]->keeps;
+            const int e = masks ? screen_window_first_edge(all) : -1;
+            if (clip_first && e >= 0 && e < 4 && ((any >> e) & 1u) == 0) {
+                poly_clip_screen_empty();
+                continue;
+            }
+            for (int k = 0; k < 3; ++k)
+                poly.vertices[k].position.set(s[k]->x, s[k]->y, s[k]->z);
+            if (clip_first && e < 4 && poly_screen_outside(&poly))
+                continue;
+        } else {
+            if (clip_first && near_keeps_below && !(front[0] || front[1] || front[2])) {
+                poly_clip_screen_empty();
+                continue;
+            }
+            for (int k = 0; k < 3; ++k)
+                poly.vertices[k].position = m->view_vertices[idx[k]];
+        }
+        if (!textured)
+            for (int k = 0; k < 3; ++k) {
+                poly.vertices[k].u = 10.0f;
+                poly.vertices[k].v = 10.0f;
+            }
 
         // Base colour: the material's ambient under the scene's ambient, else the ambient alone.
         float base[3];
@@ -161,77 +271,56 @@ void vescene::draw_mesh(uint32_t* pixels)
             for (int c = 0; c < 3; ++c)
                 base[c] = ambient[c] * 255.0f;
         }
-        float face_col[3] = {base[0], base[1], base[2]};
-        float vert_col[3][3];
-        for (int k = 0; k < 3; ++k)
-            for (int c = 0; c < 3; ++c)
-                vert_col[k][c] = base[c];
-
-        // Texture coordinates: texels of the material's texture map, or a fixed 10, 10.
-        if (!textured) {
-            for (int k = 0; k < 3; ++k) {
-                poly.vertices[k].u = 10.0f;
-                poly.vertices[k].v = 10.0f;
-            }
-        } else if (mat != nullptr && mat->has_map[MAP_TEXTURE]) {
-            const scene_map& map = mat->maps[MAP_TEXTURE];
-            poly_set_texture(&poly, map.pixels, map.width, map.height);
-            for (int k = 0; k < 3; ++k) {
-                poly.vertices[k].u = static_cast<float>(map.width) * m->uv[2 * idx[k]];
-                poly.vertices[k].v = static_cast<float>(map.height) * m->uv[2 * idx[k] + 1];
-            }
-        }
-
-        // A face wholly in front of the near plane whose projection lies wholly
-        // outside one screen edge draws nothing in a fill or outline mode (the
-        // screen clip leaves none of it): its lighting is not worked out. Its
-        // texture and texture coordinates are set above all the same, since a
-        // later face without a map keeps them.
-        const float near_z = render_clip.near_point.z;
-        const bool in_front = poly.vertices[0].position.z <= near_z && poly.vertices[1].position.z <= near_z &&
-                              poly.vertices[2].position.z <= near_z;
-        if (in_front) {
-            for (int k = 0; k < 3; ++k) {
-                poly.vertices[k].position.x = s[k]->x;
-                poly.vertices[k].position.y = s[k]->y;
-            }
-            if (clipped_slot && (!textured_slot || (poly.texture && poly.texture_width > 0 && poly.texture_height > 0)) && poly_screen_outside(&poly))
-                continue;
-        }
 
         // Lights: |L . n| lights both sides of a face alike.
-        if (use_lights) {
-            for (const scene_light* l = light_head; l != nullptr; l = l->next) {
+        if (!per_vertex) {
+            float face_col[3] = {base[0], base[1], base[2]};
+            for (const scene_light* l = use_lights ? light_head : nullptr; l != nullptr; l = l->next) {
                 const float* lc = l->anim_color;
-                if (!per_vertex) {
-                    float d = std::fabs(dot(l->direction, face.normal));
-                    if (d != 0.0f)
-                        for (int c = 0; c < 3; ++c)
-                            face_col[c] += from_material ? static_cast<float>(mat->diffuse[c]) * lc[c] * d
-                                                         : d * lc[c] * 255.0f;
-                } else {
-                    for (int k = 0; k < 3; ++k) {
-                        float d = std::fabs(dot(l->direction, m->normals[idx[k]]));
-                        for (int c = 0; c < 3; ++c)
-                            vert_col[k][c] += from_material ? static_cast<float>(mat->diffuse[c]) * lc[c] * d
-                                                            : d * lc[c] * 255.0f;
-                    }
+                const float d = std::fabs(dot(l->direction, face.normal));
+                if (d == 0.0f)
+                    continue;
+                if (from_material)
+                    for (int c = 0; c < 3; ++c)
+                        face_col[c] += static_cast<float>(mat->diffuse[c]) * lc[c] * d;
+                else
+                    for (int c = 0; c < 3; ++c)
+                        face_col[c] += d * lc[c] * 255.0f;
+            }
+            poly.r = channel(face_col[0]);
+            poly.g = channel(face_col[1]);
+            poly.b = channel(face_col[2]);
+            const int32_t r = channel(base[0]), g = channel(base[1]), b = channel(base[2]);
+            for (int k = 0; k < 3; ++k) {
+                poly.vertices[k].r = r;
+                poly.vertices[k].g = g;
+                poly.vertices[k].b = b;
+            }
+        } else {
+            float vert_col[3][3];
+            for (int k = 0; k < 3; ++k)
+                for (int c = 0; c < 3; ++c)
+                    vert_col[k][c] = base[c];
+            for (const scene_light* l = use_lights ? light_head : nullptr; l != nullptr; l = l->next) {
+                const float* lc = l->anim_color;
+                for (int k = 0; k < 3; ++k) {
+                    const float d = std::fabs(dot(l->direction, m->normals[idx[k]]));
+                    for (int c = 0; c < 3; ++c)
+                        vert_col[k][c] += from_material ? static_cast<float>(mat->diffuse[c]) * lc[c] * d
+                                                        : d * lc[c] * 255.0f;
                 }
             }
-        }
-        if (per_vertex)
-            for (int k = 0; k < 3; ++k)
+            poly.r = channel(base[0]);
+            poly.g = channel(base[1]);
+            poly.b = channel(base[2]);
+            for (int k = 0; k < 3; ++k) {
                 for (int c = 0; c < 3; ++c)
                     if (vert_col[k][c] > 255.0f)
                         vert_col[k][c] = 255.0f;
-
-        poly.r = channel(face_col[0]);
-        poly.g = channel(face_col[1]);
-        poly.b = channel(face_col[2]);
-        for (int k = 0; k < 3; ++k) {
-            poly.vertices[k].r = channel(vert_col[k][0]);
-            poly.vertices[k].g = channel(vert_col[k][1]);
-            poly.vertices[k].b = channel(vert_col[k][2]);
+                poly.vertices[k].r = channel(vert_col[k][0]);
+                poly.vertices[k].g = channel(vert_col[k][1]);
+                poly.vertices[k].b = channel(vert_col[k][2]);
+            }
         }
 
         // Cut at the near plane, then project with the signed depth (z < 0 in front),

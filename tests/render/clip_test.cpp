@@ -213,6 +213,17 @@ TEST_F(ClipTest, OutOfRangeValuesDropThePolygonInBothClips)
             poly_clip_screen(&q);
             EXPECT_EQ(q.count, 0) << "field " << field << " = " << value;
         }
+    // Colour channels just beyond the limits, and the ends of the integers.
+    const int32_t bad_colours[] = {(1 << 24) + 1, -(1 << 24) - 1, INT32_MAX, INT32_MIN};
+    for (int32_t value : bad_colours)
+        for (int channel = 0; channel < 3; ++channel) {
+            render_polygon p = poly_of({vtx(100, 100, -5), vtx(300, 120, -5), vtx(150, 200, -5)});
+            int32_t* ch[3] = {&p.vertices[2].r, &p.vertices[2].g, &p.vertices[2].b};
+            *ch[channel] = value;
+            EXPECT_FALSE(poly_values_in_range(&p)) << "channel " << channel << " = " << value;
+        }
+    const render_polygon just_over = poly_of({vtx(std::nextafter(1e30f, 2e30f), 0, 0)});
+    EXPECT_FALSE(poly_values_in_range(&just_over));
     // Only the vertices in use count.
     render_polygon p = poly_of({vtx(100, 100, -5), vtx(300, 120, -5), vtx(150, 200, -5)});
     p.vertices[3] = vtx(NAN, NAN, NAN);
@@ -239,16 +250,28 @@ void four_passes(render_polygon* poly)
 TEST_F(ClipTest, ScreenClipEqualsTheFourPassesBitForBit)
 {
     // Polygons inside, on the edges, across them, wholly beyond one edge or
-    // beyond two at a corner, through the show's window and a window whose
-    // corners are given in the other order; the clip state left behind too.
+    // beyond two at a corner, through the show's window, a window whose
+    // corners are given in the other order and a slanted one (its edges are
+    // not single comparisons) and one of edges in depth alone (single
+    // comparisons, not on x and y); the clip state left behind too.
     std::mt19937 rng(9);
     std::uniform_real_distribution<float> x(-100.0f, 620.0f), y(-100.0f, 390.0f);
     int outsides = 0; // polygons poly_screen_outside drops
-    for (int window = 0; window < 2; ++window) {
+    for (int window = 0; window < 4; ++window) {
         if (window == 1) {
             const vector3d tl(500, 280, 0), tr(10, 280, 0), br(10, 5, 0), bl(500, 5, 0);
             render_set_screen_clip(&tl, &tr, &br, &bl);
         }
+        if (window == 2) {
+            const vector3d tl(1, 0.01f, 0), tr(511.99f, 3, 0), br(509, 287.99f, 0), bl(4, 285, 0);
+            render_set_screen_clip(&tl, &tr, &br, &bl);
+        }
+        if (window == 3) {
+            const vector3d tl(5, 5, -3), tr(5, 5, -2), br(5, 5, -0.5f), bl(5, 5, -1); // keeps -3 <= z <= -0.5
+            render_set_screen_clip(&tl, &tr, &br, &bl);
+        }
+        EXPECT_EQ(render_clip.window.single, window != 2);
+        EXPECT_EQ(render_clip.window.xy, window < 2);
         for (int c = 0; c < 4000; ++c) {
             render_polygon a{};
             a.count = 3 + c % 4;
@@ -270,7 +293,9 @@ TEST_F(ClipTest, ScreenClipEqualsTheFourPassesBitForBit)
                         py = 5.0f;
                     }
                 }
-                a.vertices[i] = vtx(px, py, -1.0f - static_cast<float>(i), px / 3, py / 5, i, 2 * i, 3 * i);
+                // Depths on a half-step grid for the depth window, often on its edges.
+                const float pz = window == 3 ? std::floor(x(rng) / 80.0f) * 0.5f - 3.5f : -1.0f - static_cast<float>(i);
+                a.vertices[i] = vtx(px, py, pz, px / 3, py / 5, i, 2 * i, 3 * i);
             }
             render_polygon b = a;
             const bool outside = poly_screen_outside(&a);

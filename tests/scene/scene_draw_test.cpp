@@ -240,3 +240,240 @@ TEST(draw_mesh, huge_or_non_finite_corner_draws_nothing_in_any_mode)
                 EXPECT_LE(f.drawn(), most) << std::hex << mode << std::dec << ", axis " << axis << " = " << value;
             }
 }
+
+namespace {
+
+// The drawing without any shortcut, to hold vescene::render to: every face that
+// faces the camera is lit, cut at the near plane, projected and handed to its mode.
+void plain_render(vescene& s, uint32_t* pixels)
+{
+    const scene_camera& cam = *s.active_camera;
+    const float sx = cam.scale_x, sy = cam.scale_y;
+    const float hw = static_cast<float>(render_ctx.half_width), hh = static_cast<float>(render_ctx.half_height);
+    std::vector<vector3d> dirs;
+    for (const scene_light* l = s.light_head; l != nullptr; l = l->next) {
+        dirs.push_back(l->anim_position);
+        dirs.back().normalize();
+    }
+    auto dot = [](const vector3d& a, const vector3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+    auto channel = [](float c) { return !(c < 255.0f) ? 255 : c > 0.0f ? static_cast<int32_t>(c) : 0; };
+    for (scene_mesh* m = s.mesh_head; m != nullptr; m = m->next) {
+        if (m->face_count == 0)
+            continue;
+        if ((m->render_mode & RENDER_TEXTURE) && m->faces[0].material == nullptr && m->material == nullptr)
+            m->render_slot = render_find_mode(0x64);
+        std::vector<vector3d> v(static_cast<size_t>(m->vertex_count));
+        for (int i = 0; i < m->vertex_count; ++i) {
+            const vector3d& p = m->vertices[i];
+            v[static_cast<size_t>(i)] =
+                cam.view.transform(vector3d(p.x + m->position.x, p.y + m->position.y, p.z + m->position.z));
+        }
+        const bool per_vertex = (m->render_mode & RENDER_VERTEX_COLOR) != 0;
+        render_polygon poly{};
+        for (int i = 0; i < m->face_count; ++i) {
+            const scene_face& face = m->faces[i];
+            const unsigned short idx[3] = {face.a, face.b, face.c};
+            if (idx[0] >= m->vertex_count || idx[1] >= m->vertex_count || idx[2] >= m->vertex_count)
+                continue;
+            vector3d facing[3];
+            for (int k = 0; k < 3; ++k) {
+                const vector3d& p = v[idx[k]];
+                const float az = std::fabs(p.z);
+                facing[k].set(p.x * sx / az + hw, p.y * sy / az + hh, p.z);
+            }
+            if (!vector3d_ccw(&facing[0], &facing[1], &facing[2]))
+                continue;
+            const scene_material* mat = face.material != nullptr ? face.material : m->material;
+            const bool from_material = s.use_materials && mat != nullptr;
+            float col[4][3]; // the face's, then each corner's
+            for (int c = 0; c < 3; ++c)
+                col[0][c] = from_material ? static_cast<float>(mat->ambient[c]) * s.ambient[c] : s.ambient[c] * 255.0f;
+            poly.alpha = from_material ? mat->alpha : 256;
+            for (int k = 0; k < 3; ++k) {
+                poly.vertices[k].position = v[idx[k]];
+                for (int c = 0; c < 3; ++c)
+                    col[k + 1][c] = col[0][c];
+                if (!(m->render_mode & RENDER_TEXTURE)) {
+                    poly.vertices[k].u = poly.vertices[k].v = 10.0f;
+                } else if (mat != nullptr && mat->has_map[MAP_TEXTURE]) {
+                    const scene_map& map = mat->maps[MAP_TEXTURE];
+                    poly_set_texture(&poly, map.pixels, map.width, map.height);
+                    poly.vertices[k].u = static_cast<float>(map.width) * m->uv[2 * idx[k]];
+                    poly.vertices[k].v = static_cast<float>(map.height) * m->uv[2 * idx[k] + 1];
+                }
+            }
+            poly.count = 3;
+            size_t light = 0;
+            for (const scene_light* l = s.light_head; s.use_lights && l != nullptr; l = l->next, ++light)
+                for (int k = per_vertex ? 1 : 0; k < (per_vertex ? 4 : 1); ++k) {
+                    const float d = std::fabs(dot(dirs[light], per_vertex ? m->normals[idx[k - 1]] : face.normal));
+                    if (d == 0.0f && !per_vertex)
+                        continue;
+                    for (int c = 0; c < 3; ++c)
+                        col[k][c] += from_material ? static_cast<float>(mat->diffuse[c]) * l->anim_color[c] * d
+                                                   : d * l->anim_color[c] * 255.0f;
+                }
+            poly.r = channel(col[0][0]);
+            poly.g = channel(col[0][1]);
+            poly.b = channel(col[0][2]);
+            for (int k = 0; k < 3; ++k) {
+                float* c = col[k + 1];
+                for (int j = 0; per_vertex && j < 3; ++j)
+                    c[j] = c[j] > 255.0f ? 255.0f : c[j];
+                poly.vertices[k].r = channel(c[0]);
+                poly.vertices[k].g = channel(c[1]);
+                poly.vertices[k].b = channel(c[2]);
+            }
+            poly_clip_near(&poly);
+            for (int k = 0; k < poly.count; ++k) {
+                vector3d& p = poly.vertices[k].position;
+                p.x = p.x * sx / p.z + hw;
+                p.y = p.y * sy / p.z + hh;
+            }
+            render_draw_poly(pixels, &poly, m->render_slot);
+        }
+    }
+}
+
+// Meshes of small triangles strewn round and behind a camera at (0, 0, 10),
+// some faces with their own material and one mesh with none, lit by two lights.
+struct strewn_scene {
+    vescene s;
+    std::vector<uint32_t> texels = std::vector<uint32_t>(64 * 64);
+
+    explicit strewn_scene(unsigned mode)
+    {
+        renderer_setup();
+        s.set_width(W);
+        s.set_height(H);
+        s.set_render_mode(mode);
+        s.set_ambient(0.2f, 0.25f, 0.3f);
+        uint32_t seed = 12345;
+        auto rnd = [&seed](float lo, float hi) {
+            seed = seed * 1103515245u + 12345u;
+            return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+        };
+        for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = static_cast<uint32_t>(i * 0x010307u) & 0xFFFFFFu;
+        for (int k = 0; k < 2; ++k) {
+            s.add_material(k == 0 ? "a" : "b");
+            scene_material* mat = s.material_tail;
+            mat->set_ambient(120 + 60 * k, 90, 200 - 70 * k);
+            mat->set_diffuse(230, 150 + 50 * k, 90);
+            mat->set_transparency(30 * k);
+            mat->has_map[MAP_TEXTURE] = 1;
+            mat->maps[MAP_TEXTURE].pixels = texels.data();
+            mat->maps[MAP_TEXTURE].width = 64;
+            mat->maps[MAP_TEXTURE].height = 64;
+        }
+        // Where each mesh's triangles lie: round and behind the camera (three
+        // meshes), wholly in front beyond the right edge, beyond the top or
+        // bottom, and across the right edge.
+        const float places[6][6] = {{-25, 25, -15, 15, -20, 25}, {-25, 25, -15, 15, -20, 25},
+                                    {-25, 25, -15, 15, -20, 25}, {40, 60, -10, 10, -15, -5},
+                                    {-10, 10, 40, 60, -15, -5},  {0, 40, -10, 10, -15, -5}};
+        for (int n = 0; n < 6; ++n) {
+            const char name[3] = {'m', static_cast<char>('0' + n), 0};
+            s.add_mesh(name);
+            scene_mesh* m = s.mesh_tail;
+            constexpr int FACES = 150;
+            m->alloc_vertices(3 * FACES);
+            m->alloc_faces(FACES);
+            const float* at = places[n];
+            const float size_limit = n < 3 ? 8 : 3;
+            for (int f = 0; f < FACES; ++f) {
+                const float cx = rnd(at[0], at[1]), cy = rnd(at[2], at[3]), cz = rnd(at[4], at[5]);
+                const float size = rnd(0.5f, size_limit);
+                for (int k = 0; k < 3; ++k) {
+                    m->add_vertex(cx + rnd(-size, size), cy + rnd(-size, size), cz + rnd(-size, size));
+                    m->set_uv(3 * f + k, rnd(0, 1), rnd(0, 1));
+                }
+                m->add_face(static_cast<unsigned short>(3 * f), static_cast<unsigned short>(3 * f + 1),
+                            static_cast<unsigned short>(3 * f + 2), 0);
+                if (n == 0 || n == 3 || (n == 1 && f % 3 != 0))
+                    m->set_face_material(f % 2 == 0 ? s.material_head : s.material_tail, f);
+            }
+            if (n == 1)
+                m->material = s.material_head;
+        }
+        s.add_light("l0", 0, 0, 0);
+        s.light_tail->anim_position.set(30, 40, 50);
+        s.light_tail->anim_color[0] = 0.8f, s.light_tail->anim_color[1] = 0.6f, s.light_tail->anim_color[2] = 0.5f;
+        s.add_light("l1", 0, 0, 0);
+        s.light_tail->anim_position.set(-20, 10, -30);
+        s.light_tail->anim_color[0] = 0.3f, s.light_tail->anim_color[1] = 0.3f, s.light_tail->anim_color[2] = 0.7f;
+        s.add_camera("cam", 0, 0, 0, 0, 0, 0, 0, 0);
+        s.camera_head->eye.set(0, 0, 10);
+        s.camera_head->fov = 70;
+        s.set_camera(0);
+        testing::internal::CaptureStdout();
+        s.calc_normals();
+        testing::internal::GetCapturedStdout();
+    }
+};
+
+} // namespace
+
+// Every face kind the draw meets (culled, wholly behind the camera, cut by the
+// near plane, wholly off one screen edge, across the edges, inside) in every
+// kind of mode: the same pixels and depths as the plain drawing, and in the
+// modes that clip to the screen the clip state the plain drawing leaves after
+// each face of a mesh drawn alone.
+TEST(draw_mesh, same_pixels_depths_and_clip_state_as_the_plain_drawing)
+{
+    const unsigned modes[] = {0x001, 0x002, 0x004, 0x024, 0x064, 0x408, 0x428, 0x010, 0x030, 0x230, 0x090};
+    for (unsigned mode : modes) {
+        strewn_scene sc(mode);
+        sc.s.use_materials = 1;
+        struct drawn {
+            std::vector<uint32_t> frame, depth;
+        };
+        auto draw = [&](bool plain) {
+            drawn d;
+            d.frame.assign(W * H, 0x123456);
+            zbuffer_clear();
+            if (plain)
+                plain_render(sc.s, d.frame.data());
+            else
+                sc.s.render(d.frame.data());
+            d.depth.assign(render_ctx.zbuffer, render_ctx.zbuffer + W * H);
+            return d;
+        };
+        for (int lights = 0; lights < 2; ++lights) {
+            sc.s.use_lights = static_cast<uint8_t>(lights);
+            const drawn a = draw(false), b = draw(true);
+            int differ = 0;
+            for (size_t i = 0; i < a.frame.size(); ++i)
+                differ += a.frame[i] != b.frame[i] || a.depth[i] != b.depth[i];
+            EXPECT_EQ(differ, 0) << "mode " << std::hex << mode << std::dec << ", lights " << lights;
+            EXPECT_NE(a.frame, std::vector<uint32_t>(W * H, 0x123456)) << "mode " << std::hex << mode;
+        }
+        if (mode & RENDER_POINT)
+            continue; // the point modes do not clip
+        std::vector<scene_mesh*> meshes;
+        std::vector<int> faces;
+        for (scene_mesh* m = sc.s.mesh_head; m != nullptr; m = m->next) {
+            meshes.push_back(m);
+            faces.push_back(m->face_count);
+        }
+        std::vector<uint32_t> scratch(W * H);
+        for (size_t alone = 0; alone < meshes.size(); ++alone)
+            for (int n = 1; n <= faces[alone]; ++n) {
+                for (size_t j = 0; j < meshes.size(); ++j)
+                    meshes[j]->face_count = j == alone ? n : 0;
+                clip_state state[2];
+                for (int plain = 0; plain < 2; ++plain) {
+                    render_clip.edge0 = render_clip.edge1 = nullptr;
+                    render_clip.out_count = -1;
+                    if (plain)
+                        plain_render(sc.s, scratch.data());
+                    else
+                        sc.s.render(scratch.data());
+                    state[plain] = render_clip;
+                }
+                ASSERT_TRUE(state[0].edge0 == state[1].edge0 && state[0].edge1 == state[1].edge1 &&
+                            state[0].out_count == state[1].out_count)
+                    << "mode " << std::hex << mode << std::dec << ", mesh " << alone << " after face " << n - 1;
+            }
+    }
+}

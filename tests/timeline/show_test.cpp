@@ -164,6 +164,19 @@ TEST_F(ShowTest, PartTwoAtOneSeventyFiveIsBlack)
     EXPECT_TRUE(frame_is_expected("part-two-175"));
 }
 
+// t = 180: a video frame with the credits: the clip enlarged, added to black,
+// the keyed frame and the credits added, whatever the frame held before.
+TEST_F(ShowTest, PartTwoVideoFrameIsTheClipOnBlackWithFrameAndCredits)
+{
+    gtex_fill(s.work, 0x5A5A5A5Au);
+    part_two_frame(s, demo_clip_clock, 180.0f);
+    gtex_zoom(layer, s.clip_image, 0, 0, s.clip_image.width, s.clip_image.height);
+    gtex_add(expected, layer);
+    gtex_copy_keyed(expected, s.pic_hum);
+    gtex_add(expected, s.pic_cred);
+    EXPECT_TRUE(frame_is_expected("part-two-180"));
+}
+
 // t = 205.3: p = 1.3, q = 0.55, the tunnel.
 TEST_F(ShowTest, PartTwoCutCycleShowsTheTunnel)
 {
