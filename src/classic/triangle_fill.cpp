@@ -138,6 +138,14 @@ void fill_triangle(uint32_t* pixels, const uint32_t* texture, corner<I> p0, corn
         std::swap(p0, p2);
     if (p2.y < p1.y)
         std::swap(p1, p2);
+    // Nothing to draw when the rows y0..y2-1 miss 1..287, or when every corner lies
+    // at or left of column 1 or at or right of column 512: each edge value lies
+    // between its ends' values, so every span then starts at or past its clipped end.
+    if (p2.y <= FIRST_ROW || p0.y >= END_ROW)
+        return;
+    const I xmin = std::min({p0.x, p1.x, p2.x}), xmax = std::max({p0.x, p1.x, p2.x});
+    if (xmax <= FIRST_COL || xmin >= END_COL)
+        return;
     edge<I> e02(p0, p2, Textured), e01(p0, p1, Textured), e12(p1, p2, Textured);
     fill_part<I, Textured>(pixels, texture, e01, e02, p0.y, p1.y, colour);
     e02.advance(p1.y - p0.y); // the long edge continues into the lower part
