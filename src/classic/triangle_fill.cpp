@@ -18,6 +18,7 @@
 #include "render/pixel_ops.h"
 
 #include <algorithm>
+#include <emmintrin.h>
 #include <utility>
 
 namespace {
@@ -105,8 +106,15 @@ template <class I, bool Textured>
         }
     } else {
         (void)texture;
-        for (I x = xs; x < xe; ++x)
-            row[x] = colour;
+        const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
+        int p = static_cast<int>(xs);
+        const int end = static_cast<int>(xe);
+        for (; p + 4 < end; p += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + p), c);
+        // the last four pixels end at xe; lanes left of xs keep their pixels
+        __m128i* w = reinterpret_cast<__m128i*>(row + end - 4);
+        const __m128i keep = _mm_cmpgt_epi32(_mm_set1_epi32(p - end + 4), _mm_setr_epi32(0, 1, 2, 3));
+        _mm_storeu_si128(w, _mm_or_si128(_mm_and_si128(keep, _mm_loadu_si128(w)), _mm_andnot_si128(keep, c)));
     }
 }
 
