@@ -5,7 +5,8 @@
 // (k * minor) mod major. The loop therefore starts at the first step that lands
 // inside the viewport along the main axis and stops after the last one; the
 // pixels are exactly those of the full loop, and a line from far outside the
-// screen costs no more than one across it.
+// screen costs no more than one across it. The cross-axis step is taken by masks,
+// not a branch: its pattern along a line is too irregular to predict.
 #include "classic/primitives.h"
 
 #include <algorithm>
@@ -59,10 +60,9 @@ void draw_line(uint32_t* pixels, int x0, int y0, int x1, int y1, uint32_t colour
         int64_t x = x0 + sx * (k_first - 1);
         for (int64_t k = k_first; k <= k_last; ++k) {
             err += ay;
-            if (err >= ax) {
-                y += sy;
-                err -= ax;
-            }
+            const int64_t step = -static_cast<int64_t>(err >= ax); // all ones when y moves
+            y += sy & step;
+            err -= ax & step;
             if (y > 0 && y < 288)
                 pixels[row_offset_512[y] + x] = colour;
             x += sx;
@@ -87,10 +87,9 @@ void draw_line(uint32_t* pixels, int x0, int y0, int x1, int y1, uint32_t colour
     int64_t y = y0 + sy * (k_first - 1);
     for (int64_t k = k_first; k <= k_last; ++k) {
         err += ax;
-        if (err >= ay) {
-            x += sx;
-            err -= ay;
-        }
+        const int64_t step = -static_cast<int64_t>(err >= ay); // all ones when x moves
+        x += sx & step;
+        err -= ay & step;
         if (x > 0 && x < 512)
             pixels[row_offset_512[y] + x] = colour;
         y += sy;
