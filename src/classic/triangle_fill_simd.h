@@ -128,15 +128,18 @@ template <class I, bool Textured>
         }
     } else {
         (void)texture;
+        const int begin = static_cast<int>(xs), end = static_cast<int>(xe);
+        if (end - begin < 4) {
+            for (int x = begin; x < end; ++x)
+                row[x] = colour;
+            return;
+        }
+        // Four at a time, the last four ending at the span's end (stores only: a
+        // read of pixels a neighbouring span has just written would wait for them).
         const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
-        int p = static_cast<int>(xs);
-        const int end = static_cast<int>(xe);
-        for (; p + 4 < end; p += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + p), c);
-        // the last four pixels end at xe; lanes left of xs keep their pixels
-        __m128i* w = reinterpret_cast<__m128i*>(row + end - 4);
-        const __m128i keep = _mm_cmpgt_epi32(_mm_set1_epi32(p - end + 4), _mm_setr_epi32(0, 1, 2, 3));
-        _mm_storeu_si128(w, _mm_or_si128(_mm_and_si128(keep, _mm_loadu_si128(w)), _mm_andnot_si128(keep, c)));
+        for (int x = begin; x + 4 < end; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), c);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + end - 4), c);
     }
 }
 
