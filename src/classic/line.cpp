@@ -5,7 +5,8 @@
 // (k * minor) mod major. The loop therefore starts at the first step that lands
 // inside the viewport along the main axis and stops after the last one; the
 // pixels are exactly those of the full loop, and a line from far outside the
-// screen costs no more than one across it.
+// screen costs no more than one across it. The cross-axis step is taken by masks,
+// not a branch: its pattern along a line is too irregular to predict.
 #include "classic/primitives.h"
 
 #include <algorithm>
@@ -25,6 +26,21 @@ void clip_steps(int64_t m0, int64_t sm, int64_t lo, int64_t hi, int64_t& k_first
     }
 }
 
+// floor(steps * minor / major) and its remainder, for steps, minor >= 0 and major > 0;
+// in 64 bits when the product fits, which covers every line that starts on screen.
+void steps_before(int64_t steps, int64_t minor, int64_t major, int64_t& quotient, int64_t& remainder)
+{
+    if (steps < (int64_t{1} << 31) && minor < (int64_t{1} << 31)) {
+        const int64_t p = steps * minor;
+        quotient = p / major;
+        remainder = p % major;
+        return;
+    }
+    const __int128 p = static_cast<__int128>(steps) * minor;
+    quotient = static_cast<int64_t>(p / major);
+    remainder = static_cast<int64_t>(p % major);
+}
+
 } // namespace
 
 void draw_line(uint32_t* pixels, int x0, int y0, int x1, int y1, uint32_t colour)
@@ -38,16 +54,15 @@ void draw_line(uint32_t* pixels, int x0, int y0, int x1, int y1, uint32_t colour
         clip_steps(x0, sx, 1, 511, k_first, k_last);
         if (k_first > k_last)
             return;
-        const __int128 before = static_cast<__int128>(k_first - 1) * ay;
-        int64_t err = static_cast<int64_t>(before % ax);
-        int64_t y = y0 + sy * static_cast<int64_t>(before / ax);
+        int64_t moved, err;
+        steps_before(k_first - 1, ay, ax, moved, err);
+        int64_t y = y0 + sy * moved;
         int64_t x = x0 + sx * (k_first - 1);
         for (int64_t k = k_first; k <= k_last; ++k) {
             err += ay;
-            if (err >= ax) {
-                y += sy;
-                err -= ax;
-            }
+            const int64_t step = -static_cast<int64_t>(err >= ax); // all ones when y moves
+            y += sy & step;
+            err -= ax & step;
             if (y > 0 && y < 288)
                 pixels[row_offset_512[y] + x] = colour;
             x += sx;
@@ -66,16 +81,15 @@ void draw_line(uint32_t* pixels, int x0, int y0, int x1, int y1, uint32_t colour
     clip_steps(y0, sy, 1, 287, k_first, k_last);
     if (k_first > k_last)
         return;
-    const __int128 before = static_cast<__int128>(k_first - 1) * ax;
-    int64_t err = static_cast<int64_t>(before % ay);
-    int64_t x = x0 + sx * static_cast<int64_t>(before / ay);
+    int64_t moved, err;
+    steps_before(k_first - 1, ax, ay, moved, err);
+    int64_t x = x0 + sx * moved;
     int64_t y = y0 + sy * (k_first - 1);
     for (int64_t k = k_first; k <= k_last; ++k) {
         err += ax;
-        if (err >= ay) {
-            x += sx;
-            err -= ay;
-        }
+        const int64_t step = -static_cast<int64_t>(err >= ay); // all ones when x moves
+        x += sx & step;
+        err -= ay & step;
         if (x > 0 && x < 512)
             pixels[row_offset_512[y] + x] = colour;
         y += sy;

@@ -4,6 +4,8 @@
 #include "classic/primitives.h"
 #include "classic/trunc.h"
 
+#include <algorithm>
+
 float object_face_intensity(const object3d& o, int f)
 {
     const float* n = o.work_normals[f];
@@ -91,12 +93,19 @@ void object_draw_flat(uint32_t* pixels, const object3d& o, int)
 
 void object_draw_textured(uint32_t* pixels, const object3d& o, const uint32_t* texture)
 {
+    // Vertices are shared by several faces: each screen position is truncated once.
+    point screen[OBJECT_MAX];
+    const int vertices = std::clamp(o.vertex_count, 0, OBJECT_MAX);
+    for (int i = 0; i < vertices; ++i)
+        screen[i] = screen_point(o, i);
     for (int k = o.face_count - 1; k >= 0; --k) {
         const int f = o.draw_order[k];
         const object_face& face = o.faces[f];
         if (!face.visible)
             continue;
-        point a = screen_point(o, face.a), b = screen_point(o, face.b), c = screen_point(o, face.c);
+        const point a = face.a < vertices ? screen[face.a] : screen_point(o, face.a);
+        const point b = face.b < vertices ? screen[face.b] : screen_point(o, face.b);
+        const point c = face.c < vertices ? screen[face.c] : screen_point(o, face.c);
         const object_vertex &ta = o.work_vertices[face.a], &tb = o.work_vertices[face.b],
                             &tc = o.work_vertices[face.c];
         fill_textured_triangle(pixels, texture, a.x, a.y, b.x, b.y, c.x, c.y, ta.iu, ta.iv, tb.iu,

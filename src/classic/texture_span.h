@@ -17,3 +17,14 @@ void texture_span_scalar(uint32_t* out, int n, const uint32_t* texture, uint32_t
 extern const texture_span_fn texture_span;
 // The AVX2 form when the processor has it, else null (for tests).
 texture_span_fn texture_span_avx2_if_available();
+
+// The textured filler's forms (fill_textured_triangle runs the fastest one): the
+// plain one, and one with BMI2 that draws the same pixels.
+using textured_fill_fn = void (*)(uint32_t* pixels, const uint32_t* texture, int x0, int y0, int x1, int y1, int x2,
+                                  int y2, int u0, int v0, int u1, int v1, int u2, int v2);
+void fill_textured_triangle_plain(uint32_t* pixels, const uint32_t* texture, int x0, int y0, int x1, int y1, int x2,
+                                  int y2, int u0, int v0, int u1, int v1, int u2, int v2);
+void fill_textured_triangle_bmi2(uint32_t* pixels, const uint32_t* texture, int x0, int y0, int x1, int y1, int x2,
+                                 int y2, int u0, int v0, int u1, int v1, int u2, int v2);
+// The BMI2 form when the processor has it, else null (for tests).
+textured_fill_fn fill_textured_bmi2_if_available();

@@ -204,6 +204,40 @@ TEST_F(ClassicPrimitives, TrianglesMatchTheFullLoop)
     }
 }
 
+TEST_F(ClassicPrimitives, TrianglesAtTheViewportBordersMatchTheFullLoop)
+{
+    // Corners on, just inside and just outside the first and last drawn row and
+    // column, slivers, single pixels and corners far away: the filler's early
+    // outs must agree with walking every row.
+    std::vector<uint32_t> tex(256 * 256);
+    for (int i = 0; i < 256 * 256; ++i)
+        tex[i] = static_cast<uint32_t>(i * 2654435761u);
+    const int table[][6] = {
+        {0, 10, 1, 10, 1, 30},       {1, 10, 2, 10, 1, 30},       {-50, 5, 1, 40, 2, 80},
+        {-50, 5, 0, 40, 1, 80},      {511, 10, 512, 20, 530, 30}, {512, 10, 513, 20, 530, 30},
+        {500, 10, 511, 20, 512, 30}, {10, -20, 40, 0, 20, 1},     {10, -20, 40, 0, 20, 2},
+        {10, 287, 40, 288, 20, 300}, {10, 288, 40, 290, 20, 300}, {10, 286, 40, 287, 20, 288},
+        {5, 5, 6, 5, 5, 6},          {5, 5, 5, 5, 5, 5},          {100, 0, 101, 300, 100, 300},
+        {-3000, -2000, 4000, 150, -3000, 2500}, {-12000, 100, 12000, 101, 0, 140},
+        {300, -12000, 301, 12000, 299, 100},    {2, 1, 9000, 287, 1, 287},
+    };
+    int n = 0;
+    for (const auto& t : table) {
+        for (int k = 0; k < 2; ++k) {
+            int x[3] = {t[0], t[2], t[4]}, y[3] = {t[1], t[3], t[5]};
+            int u[3] = {3, 300, -40}, v[3] = {-7, 90, 500};
+            const uint32_t c = static_cast<uint32_t>(++n);
+            if (k == 1)
+                fill_textured_triangle(frame.data(), tex.data(), x[0], y[0], x[1], y[1], x[2], y[2], u[0], v[0],
+                                       u[1], v[1], u[2], v[2]);
+            else
+                fill_flat_triangle(frame.data(), x[0], y[0], x[1], y[1], x[2], y[2], c);
+            ref_triangle(x, y, u, v, k == 1 ? tex.data() : nullptr, c);
+            ASSERT_TRUE(images_equal(frame.data(), expected.data(), W, H, "classic_triangles_borders")) << n;
+        }
+    }
+}
+
 TEST_F(ClassicPrimitives, WideAndNarrowFixedPointDrawTheSameTexels)
 {
     // Texel coordinates moved on by a multiple of 256 name the same texels; moved
