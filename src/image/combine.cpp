@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -156,6 +157,34 @@ void gtex_trail(gtex dst, gtex src, int n)
     }
     active->trail(src.alias, src.alias, dst.alias, src.alias, count, n);
     std::memmove(dst.pixels, src.pixels, static_cast<size_t>(count) * 4);
+}
+
+void gtex_trail_add(gtex dst, gtex trail, gtex src, int n)
+{
+    const int32_t count = src.count;
+    if (count <= 0)
+        return;
+    const bool plain = n > 0 && dst.count == count && trail.count == count && dst.alias == dst.pixels &&
+                       trail.alias == trail.pixels && src.alias == src.pixels &&
+                       !pixels_overlap(dst.pixels, count, trail.pixels, count) &&
+                       !pixels_overlap(dst.pixels, count, src.pixels, count) &&
+                       !pixels_overlap(trail.pixels, count, src.pixels, count);
+    if (!plain) { // the two passes on a copy of the source
+        std::vector<uint32_t> copy(src.pixels, src.pixels + count);
+        gtex s = src;
+        s.pixels = s.alias = copy.data();
+        gtex_trail(trail, s, n);
+        gtex_add(dst, s);
+        return;
+    }
+    // The trail's result goes through a block that stays in the first-level cache.
+    constexpr int32_t BLOCK = 1024;
+    uint32_t mixed[BLOCK];
+    for (int32_t at = 0; at < count; at += BLOCK) {
+        const int32_t m = std::min(BLOCK, count - at);
+        active->trail(mixed, trail.pixels + at, trail.pixels + at, src.pixels + at, m, n);
+        active->add(dst.pixels + at, dst.pixels + at, mixed, m);
+    }
 }
 
 void gtex_noise(gtex dst, int range)
