@@ -5,6 +5,10 @@
 #include "math/crand.h"
 #include "math/divisor.h"
 
+#if defined(VELMAR_COMBINE_X86)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -65,6 +69,29 @@ const combine_spans& pick(int32_t n, const uint32_t* out, const uint32_t* r1, co
 }
 
 int32_t walk_count(gtex dst, gtex src) { return std::min(dst.count, src.count); }
+
+#if defined(VELMAR_COMBINE_X86)
+// The noise's grey levels eight at a time, divisor31_remainder's multiply and
+// shift in 64-bit lanes (even and odd words apart); returns the pixels done.
+__attribute__((target("avx2"))) int32_t noise_grey_avx2(uint32_t* p, int32_t n, const divisor31& d)
+{
+    const __m256i m = _mm256_set1_epi64x(static_cast<int64_t>(d.m));
+    const __m256i dv = _mm256_set1_epi32(static_cast<int32_t>(d.d));
+    const __m128i k = _mm_cvtsi32_si128(d.k);
+    const __m256i low = _mm256_set1_epi32(0xFF);
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i q_even = _mm256_srl_epi64(_mm256_mul_epu32(r, m), k);
+        const __m256i q_odd = _mm256_srl_epi64(_mm256_mul_epu32(_mm256_srli_epi64(r, 32), m), k);
+        const __m256i q = _mm256_blend_epi32(q_even, _mm256_slli_epi64(q_odd, 32), 0xAA);
+        const __m256i g = _mm256_and_si256(_mm256_sub_epi32(r, _mm256_mullo_epi32(q, dv)), low);
+        const __m256i grey = _mm256_or_si256(g, _mm256_or_si256(_mm256_slli_epi32(g, 8), _mm256_slli_epi32(g, 16)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), grey);
+    }
+    return i;
+}
+#endif
 
 } // namespace
 
@@ -202,7 +229,12 @@ void gtex_noise(gtex dst, int range)
     }
     const uint32_t magnitude = range < 0 ? 0u - static_cast<uint32_t>(range) : static_cast<uint32_t>(range);
     const divisor31 d = divisor31_make(magnitude);
-    for (int32_t i = 0; i < dst.count; ++i)
+    int32_t done = 0;
+#if defined(VELMAR_COMBINE_X86)
+    if (active_isa == combine_isa::avx2)
+        done = noise_grey_avx2(p, dst.count, d);
+#endif
+    for (int32_t i = done; i < dst.count; ++i)
         p[i] = (divisor31_remainder(d, p[i]) & 0xFFu) * 0x010101u;
 }
 

@@ -275,16 +275,21 @@ TEST(Combine, NoiseIsOneRandPerPixel)
         {INT32_MAX, low_byte},
         {INT32_MIN, low_byte},
     };
-    for (const auto& c : cases) {
-        // The library's generator from seed 77 against the C library's rand() from 77.
-        std::vector<uint32_t> p(999, 0xFFFFFFFFu);
-        crand_seed(77);
-        gtex_noise(view(p, 999), c.range);
-        const int after = crand();
-        std::srand(77);
-        for (size_t i = 0; i < p.size(); ++i)
-            ASSERT_EQ(p[i], c.expect(std::rand(), c.range)) << "range " << c.range << " pixel " << i;
-        EXPECT_EQ(std::rand(), after) << "range " << c.range; // exactly one rand() per pixel
+    isa_guard guard;
+    for (combine_isa isa : available_isas()) {
+        ASSERT_TRUE(combine_use_isa(isa));
+        for (const auto& c : cases) {
+            // The library's generator from seed 77 against the C library's rand() from 77.
+            std::vector<uint32_t> p(999, 0xFFFFFFFFu);
+            crand_seed(77);
+            gtex_noise(view(p, 999), c.range);
+            const int after = crand();
+            std::srand(77);
+            for (size_t i = 0; i < p.size(); ++i)
+                ASSERT_EQ(p[i], c.expect(std::rand(), c.range))
+                    << "range " << c.range << " pixel " << i << " " << combine_isa_name(isa);
+            EXPECT_EQ(std::rand(), after) << "range " << c.range; // exactly one rand() per pixel
+        }
     }
 }
 
