@@ -8,6 +8,7 @@
 #include "classic/primitives.h"
 #include "classic/line_aa.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -121,12 +122,63 @@ void BM_object_sort_faces(benchmark::State& state)
     bench::run_ratio(state, bench::frame_memset_ns(), "x_memset", [] { object_sort_faces(*s().mesh); });
 }
 
+// The depth keys of a sphere of 46 x 24 quads (2208 faces, the size of the show's
+// inner object) seen from 16 turns, sorted in turn: ties and long runs as in the show.
+struct sphere_keys {
+    static constexpr int SEGMENTS = 46, RINGS = 24, TURNS = 16;
+    std::unique_ptr<object3d> o = std::make_unique<object3d>();
+    std::vector<std::vector<int32_t>> keys;
+    int faces = 0, turn = 0;
+
+    sphere_keys()
+    {
+        for (int t = 0; t < TURNS; ++t) {
+            const double a = 0.37 * t, b = 0.21 * t;
+            auto depth = [&](int ring, int seg) {
+                const double th = 3.14159265 * ring / RINGS, ph = 6.2831853 * seg / SEGMENTS;
+                const double x = 300 * std::sin(th) * std::cos(ph), y = 300 * std::sin(th) * std::sin(ph),
+                             z = 300 * std::cos(th);
+                const double y2 = y * std::cos(a) - z * std::sin(a), z2 = y * std::sin(a) + z * std::cos(a);
+                return -x * std::sin(b) + z2 * std::cos(b) + 0 * y2 - 700;
+            };
+            std::vector<int32_t> k;
+            for (int r = 0; r < RINGS; ++r)
+                for (int c = 0; c < SEGMENTS; ++c) {
+                    k.push_back(static_cast<int32_t>(depth(r, c) + depth(r, c + 1) + depth(r + 1, c)));
+                    k.push_back(static_cast<int32_t>(depth(r + 1, c) + depth(r, c + 1) + depth(r + 1, c + 1)));
+                }
+            keys.push_back(k);
+        }
+        faces = static_cast<int>(keys[0].size());
+    }
+
+    void sort_next()
+    {
+        const std::vector<int32_t>& k = keys[static_cast<size_t>(turn)];
+        turn = (turn + 1) % TURNS;
+        for (int i = 0; i < faces; ++i) {
+            o->sort_key[i] = k[static_cast<size_t>(i)];
+            o->draw_order[i] = i;
+        }
+        object_sort(*o, 0, faces - 1);
+    }
+};
+
+void BM_object_sort_sphere(benchmark::State& state)
+{
+    static sphere_keys sk;
+    bench::run_ratio(state, bench::frame_memcpy_ns(), "x_memcpy", [] { sk.sort_next(); });
+    state.counters["ns_per_face"] = state.counters["us"] * 1000.0 / sk.faces;
+    state.counters["per_face_x_memcpy"] = state.counters["x_memcpy"] / sk.faces;
+}
+
 BENCHMARK(BM_memset_frame);
 BENCHMARK(BM_object_draw_flat);
 BENCHMARK(BM_object_draw_textured);
 BENCHMARK(BM_fill_flat_triangle);
 BENCHMARK(BM_object_draw_wire_aa);
 BENCHMARK(BM_object_sort_faces);
+BENCHMARK(BM_object_sort_sphere);
 
 } // namespace
 

@@ -94,6 +94,7 @@ TRAFFIC(_Z15gtex_alpha_over4gtexS_, void, (gtex d, gtex s), (d, s), d.count, 2, 
 TRAFFIC(_Z13gtex_multiply4gtexS_, void, (gtex d, gtex s), (d, s), d.count, 2, 1)
 TRAFFIC(_Z21gtex_level_difference4gtexS_i, void, (gtex d, gtex s, int l), (d, s, l), d.count, 2, 1)
 TRAFFIC(_Z10gtex_trail4gtexS_i, void, (gtex d, gtex s, int n), (d, s, n), d.count, 2, 2)
+TRAFFIC(_Z14gtex_trail_add4gtexS_S_i, void, (gtex d, gtex t, gtex s, int n), (d, t, s, n), s.count, 3, 2)
 TRAFFIC(_Z10gtex_noise4gtexi, void, (gtex d, int r), (d, r), d.count, 0, 1)
 TRAFFIC(_Z19gtex_negate_rotated4gtexS_, void, (gtex d, gtex s), (d, s), d.count, 1, 1)
 TRAFFIC(_Z20gtex_blur_horizontal4gtexS_i, void, (gtex d, gtex s, int r), (d, s, r), d.count, 1, 1)

@@ -45,14 +45,6 @@ void mat4_copy(const float src[16], float dst[16])
         dst[i] = src[i];
 }
 
-void mat4_transform(const float m[16], const float in[3], float out[3])
-{
-    float x = in[0], y = in[1], z = in[2]; // in and out may be the same point
-    out[0] = m[0] * x + m[4] * y + m[8] * z + m[12];
-    out[1] = m[1] * x + m[5] * y + m[9] * z + m[13];
-    out[2] = m[2] * x + m[6] * y + m[10] * z + m[14];
-}
-
 void mat4_translate(float m[16], float tx, float ty, float tz)
 {
     float t[16];

@@ -14,8 +14,14 @@ void mat4_identity(float m[16]);
 void mat4_mul(const float a[16], const float b[16], float out[16]);
 // dst = src, 16 floats.
 void mat4_copy(const float src[16], float dst[16]);
-// out = (in.x, in.y, in.z, 1) * m, only x, y, z written.
-void mat4_transform(const float m[16], const float in[3], float out[3]);
+// out = (in.x, in.y, in.z, 1) * m, only x, y, z written; in and out may be the same point.
+inline void mat4_transform(const float m[16], const float in[3], float out[3])
+{
+    const float x = in[0], y = in[1], z = in[2];
+    out[0] = m[0] * x + m[4] * y + m[8] * z + m[12];
+    out[1] = m[1] * x + m[5] * y + m[9] * z + m[13];
+    out[2] = m[2] * x + m[6] * y + m[10] * z + m[14];
+}
 // m = m * T(tx, ty, tz): the translation row gains (tx, ty, tz).
 void mat4_translate(float m[16], float tx, float ty, float tz);
 // m = m * S(sx, sy, sz).

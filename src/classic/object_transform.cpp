@@ -19,17 +19,23 @@ void object_set_light(object3d& o, int x0, int y0, int z0, int x1, int y1, int z
 
 namespace {
 
+// The loops read a copy of the matrix, which their stores cannot touch, so it
+// stays in registers.
 void transform_vertices(object3d& o)
 {
+    float m[16];
+    mat4_copy(o.vertex_matrix, m);
     for (int i = 0; i < o.vertex_count; ++i)
-        mat4_transform(o.vertex_matrix, &o.vertices[i].x, &o.work_vertices[i].x);
+        mat4_transform(m, &o.vertices[i].x, &o.work_vertices[i].x);
 }
 
 // The normals go through the same point transform, translation row included.
 void transform_normals(object3d& o)
 {
+    float m[16];
+    mat4_copy(o.normal_matrix, m);
     for (int f = 0; f < o.face_count; ++f)
-        mat4_transform(o.normal_matrix, o.face_normals[f], o.work_normals[f]);
+        mat4_transform(m, o.face_normals[f], o.work_normals[f]);
 }
 
 } // namespace

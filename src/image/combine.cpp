@@ -5,8 +5,13 @@
 #include "math/crand.h"
 #include "math/divisor.h"
 
+#if defined(VELMAR_COMBINE_X86)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -64,6 +69,29 @@ const combine_spans& pick(int32_t n, const uint32_t* out, const uint32_t* r1, co
 }
 
 int32_t walk_count(gtex dst, gtex src) { return std::min(dst.count, src.count); }
+
+#if defined(VELMAR_COMBINE_X86)
+// The noise's grey levels eight at a time, divisor31_remainder's multiply and
+// shift in 64-bit lanes (even and odd words apart); returns the pixels done.
+__attribute__((target("avx2"))) int32_t noise_grey_avx2(uint32_t* p, int32_t n, const divisor31& d)
+{
+    const __m256i m = _mm256_set1_epi64x(static_cast<int64_t>(d.m));
+    const __m256i dv = _mm256_set1_epi32(static_cast<int32_t>(d.d));
+    const __m128i k = _mm_cvtsi32_si128(d.k);
+    const __m256i low = _mm256_set1_epi32(0xFF);
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i q_even = _mm256_srl_epi64(_mm256_mul_epu32(r, m), k);
+        const __m256i q_odd = _mm256_srl_epi64(_mm256_mul_epu32(_mm256_srli_epi64(r, 32), m), k);
+        const __m256i q = _mm256_blend_epi32(q_even, _mm256_slli_epi64(q_odd, 32), 0xAA);
+        const __m256i g = _mm256_and_si256(_mm256_sub_epi32(r, _mm256_mullo_epi32(q, dv)), low);
+        const __m256i grey = _mm256_or_si256(g, _mm256_or_si256(_mm256_slli_epi32(g, 8), _mm256_slli_epi32(g, 16)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), grey);
+    }
+    return i;
+}
+#endif
 
 } // namespace
 
@@ -158,6 +186,34 @@ void gtex_trail(gtex dst, gtex src, int n)
     std::memmove(dst.pixels, src.pixels, static_cast<size_t>(count) * 4);
 }
 
+void gtex_trail_add(gtex dst, gtex trail, gtex src, int n)
+{
+    const int32_t count = src.count;
+    if (count <= 0)
+        return;
+    const bool plain = n > 0 && dst.count == count && trail.count == count && dst.alias == dst.pixels &&
+                       trail.alias == trail.pixels && src.alias == src.pixels &&
+                       !pixels_overlap(dst.pixels, count, trail.pixels, count) &&
+                       !pixels_overlap(dst.pixels, count, src.pixels, count) &&
+                       !pixels_overlap(trail.pixels, count, src.pixels, count);
+    if (!plain) { // the two passes on a copy of the source
+        std::vector<uint32_t> copy(src.pixels, src.pixels + count);
+        gtex s = src;
+        s.pixels = s.alias = copy.data();
+        gtex_trail(trail, s, n);
+        gtex_add(dst, s);
+        return;
+    }
+    // The trail's result goes through a block that stays in the first-level cache.
+    constexpr int32_t BLOCK = 1024;
+    uint32_t mixed[BLOCK];
+    for (int32_t at = 0; at < count; at += BLOCK) {
+        const int32_t m = std::min(BLOCK, count - at);
+        active->trail(mixed, trail.pixels + at, trail.pixels + at, src.pixels + at, m, n);
+        active->add(dst.pixels + at, dst.pixels + at, mixed, m);
+    }
+}
+
 void gtex_noise(gtex dst, int range)
 {
     // One draw per pixel whatever the range, so the generator's sequence does not
@@ -173,7 +229,12 @@ void gtex_noise(gtex dst, int range)
     }
     const uint32_t magnitude = range < 0 ? 0u - static_cast<uint32_t>(range) : static_cast<uint32_t>(range);
     const divisor31 d = divisor31_make(magnitude);
-    for (int32_t i = 0; i < dst.count; ++i)
+    int32_t done = 0;
+#if defined(VELMAR_COMBINE_X86)
+    if (active_isa == combine_isa::avx2)
+        done = noise_grey_avx2(p, dst.count, d);
+#endif
+    for (int32_t i = done; i < dst.count; ++i)
         p[i] = (divisor31_remainder(d, p[i]) & 0xFFu) * 0x010101u;
 }
 

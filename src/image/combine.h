@@ -26,6 +26,11 @@ void gtex_level_difference(gtex dst, gtex src, int level);
 // n halvings s = (d + s) >> 1 of the source, then the source is copied into the
 // destination; both end up holding d + ((s - d) >> n) (top byte from the source).
 void gtex_trail(gtex dst, gtex src, int n);
+// gtex_trail(trail, src, n) then gtex_add(dst, src), in one pass, except that src
+// keeps its pixels: trail becomes d + ((s - d) >> n) and dst gets that added.
+// The walk is src's count; images of other sizes, or that share pixels, get the
+// two operations on a copy of src.
+void gtex_trail_add(gtex dst, gtex trail, gtex src, int n);
 // One crand() per pixel in index order: all three colour bytes = crand() % range.
 void gtex_noise(gtex dst, int range);
 // ~s turned one byte down: ((255-B) << 24) | ((255-A) << 16) | ((255-R) << 8) | (255-G).

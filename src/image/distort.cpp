@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 int8_t wave_s8[256];
@@ -87,6 +88,27 @@ void gtex_distort(gtex dst, gtex src, int mode, int amplitude)
     // pixels before it left it.
     const bool narrow = dst.width <= (1 << 20) && last < (int64_t{1} << 30) &&
                         !pixels_overlap(dst.pixels, dst.count, src.pixels, last + 1);
+    // Small amplitudes leave long runs of columns that step by exactly one: rows
+    // that read inside the source copy those runs as blocks.
+    struct run {
+        int x, length;
+        int32_t column;
+    };
+    std::vector<run> runs;
+    int32_t cmin = INT32_MAX, cmax = INT32_MIN;
+    if (narrow) {
+        for (int x = 0; x < dst.width; ++x) {
+            const int32_t c = column[static_cast<size_t>(x)];
+            cmin = std::min(cmin, c);
+            cmax = std::max(cmax, c);
+            if (!runs.empty() && runs.back().column + runs.back().length == c)
+                ++runs.back().length;
+            else
+                runs.push_back({x, 1, c});
+        }
+        if (static_cast<int64_t>(runs.size()) * 32 > dst.width)
+            runs.clear();
+    }
 
     const uint32_t* in = src.pixels;
     uint32_t* out = dst.pixels;
@@ -95,6 +117,12 @@ void gtex_distort(gtex dst, gtex src, int mode, int amplitude)
         const int64_t row = 512 * int64_t{at(t.row_a, B, y) + t.row_a_bias} + at(t.row_b, A, y);
         const int n = static_cast<int>(std::min<int64_t>(dst.width, dst.count - k));
         const int64_t base = k + row;
+        if (!runs.empty() && n == dst.width && base + cmin >= 0 && base + cmax <= last) {
+            for (const run& r : runs)
+                std::memcpy(out + k + r.x, in + base + r.column, static_cast<size_t>(r.length) * 4);
+            k += n;
+            continue;
+        }
         if (!(narrow && gather_row_clamped(out + k, in, static_cast<int32_t>(base), column.data(), n,
                                            static_cast<int32_t>(last))))
             for (int x = 0; x < n; ++x) {

@@ -169,15 +169,17 @@ void logos(show_assets& s, double t)
     for (const logo_sequence& q : logo_sequences) {
         if (!within(t, q.start, q.end))
             continue;
-        gtex_fill(s.logo_layer, 0);
-        gtex_distort(s.logo_layer, s.*q.picture, 2, logo_amplitude(q, t));
-        gtex_trail(s.logo_trail, s.logo_layer, 2);
+        const gtex picture = s.*q.picture;
+        if (picture.count <= 0)
+            gtex_fill(s.logo_layer, 0); // else the distortion writes every pixel
+        gtex_distort(s.logo_layer, picture, 2, logo_amplitude(q, t));
         if (t >= q.fade_start) {
+            gtex_trail(s.logo_trail, s.logo_layer, 2);
             gtex_fill(s.fade_layer, 0);
             gtex_crossfade(s.fade_layer, s.logo_layer, logo_fade_level(q, t));
             gtex_add(s.work, s.fade_layer);
         } else {
-            gtex_add(s.work, s.logo_layer);
+            gtex_trail_add(s.work, s.logo_trail, s.logo_layer, 2);
         }
     }
     for (const window& w : logo_trail_clears)
@@ -192,8 +194,7 @@ void glow(show_assets& s, double t)
         object_draw_wire(s.glow.pixels, *s.obj_meteor);
     if (t >= 86.04)
         object_draw_wire(s.glow.pixels, *s.obj_cube);
-    gtex_trail(s.glow_trail, s.glow, 2);
-    gtex_add(s.work, s.glow);
+    gtex_trail_add(s.work, s.glow_trail, s.glow, 2); // the glow itself is cleared before its next use
 }
 
 // The frame so far, slightly enlarged and shaken, becomes the glow trail's history.

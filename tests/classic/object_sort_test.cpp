@@ -204,26 +204,65 @@ void reference_sort(std::vector<int32_t>& key, std::vector<int32_t>& order, int 
 }
 
 // Whatever the scans do inside, equal keys end up exactly where the plain
-// scheme leaves them: ascending, descending, few distinct keys, random.
+// scheme leaves them: ascending, descending, few distinct keys, random, all
+// equal, rising then falling, two values; ranges anywhere in the arrays.
 TEST(ObjectSortOrder, MatchesThePlainPartitionOnEveryKind)
 {
     static object3d o;
     std::mt19937 rng(11);
-    for (int c = 0; c < 400; ++c) {
-        const int n = 1 + static_cast<int>(rng() % 3000);
-        const int kind = c % 4;
-        std::vector<int32_t> key(n), order(n);
-        for (int i = 0; i < n; ++i) {
-            key[i] = kind == 0 ? i / 3 : kind == 1 ? -i / 2 : kind == 2 ? static_cast<int32_t>(rng() % 5)
-                                                                          : static_cast<int32_t>(rng() % 20000) - 10000;
+    for (int c = 0; c < 700; ++c) {
+        const int n = 1 + static_cast<int>(rng() % OBJECT_MAX);
+        const int lo = c % 3 == 0 ? 0 : c % 3 == 1 ? OBJECT_MAX - n : static_cast<int>(rng() % (OBJECT_MAX - n + 1));
+        const int kind = c % 7;
+        std::vector<int32_t> key(OBJECT_MAX), order(OBJECT_MAX);
+        for (int i = 0; i < OBJECT_MAX; ++i) {
+            const int32_t r = static_cast<int32_t>(rng());
+            key[i] = kind == 0   ? i / 3
+                     : kind == 1 ? -i / 2
+                     : kind == 2 ? r % 5
+                     : kind == 3 ? r % 20000 - 10000
+                     : kind == 4 ? 7
+                     : kind == 5 ? std::min(i - lo, lo + n - i)
+                                 : (r & 1) * INT32_MIN;
             order[i] = i;
             o.sort_key[i] = key[i];
             o.draw_order[i] = i;
         }
-        reference_sort(key, order, 0, n - 1);
-        object_sort(o, 0, n - 1);
-        ASSERT_EQ(std::vector<int32_t>(o.draw_order, o.draw_order + n), order) << "case " << c;
-        ASSERT_EQ(std::vector<int32_t>(o.sort_key, o.sort_key + n), key) << "case " << c;
+        reference_sort(key, order, lo, lo + n - 1);
+        object_sort(o, lo, lo + n - 1);
+        ASSERT_EQ(std::vector<int32_t>(o.draw_order, o.draw_order + OBJECT_MAX), order) << "case " << c;
+        ASSERT_EQ(std::vector<int32_t>(o.sort_key, o.sort_key + OBJECT_MAX), key) << "case " << c;
+    }
+}
+
+// Every order of up to seven keys (each key from 0 to n - 1 in every place), at
+// either end of the arrays.
+TEST(ObjectSortOrder, MatchesThePlainPartitionOnEveryShortOrder)
+{
+    static object3d o;
+    for (int n = 2; n <= 7; ++n) {
+        int count = 1;
+        for (int x = 0; x < n; ++x)
+            count *= n;
+        for (int lo : {0, OBJECT_MAX - n}) {
+            for (int p = 0; p < count; ++p) {
+                std::vector<int32_t> key(static_cast<size_t>(n)), order(static_cast<size_t>(n));
+                int rest = p;
+                for (int x = 0; x < n; ++x) {
+                    key[x] = rest % n;
+                    order[x] = x;
+                    rest /= n;
+                    o.sort_key[lo + x] = key[x];
+                    o.draw_order[lo + x] = x;
+                }
+                reference_sort(key, order, 0, n - 1);
+                object_sort(o, lo, lo + n - 1);
+                for (int x = 0; x < n; ++x) {
+                    ASSERT_EQ(o.draw_order[lo + x], order[x]) << n << " keys, pattern " << p << " at " << lo;
+                    ASSERT_EQ(o.sort_key[lo + x], key[x]) << n << " keys, pattern " << p << " at " << lo;
+                }
+            }
+        }
     }
 }
 

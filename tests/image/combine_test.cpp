@@ -196,6 +196,38 @@ TEST(Combine, TrailLeavesBothImagesEqual)
     EXPECT_EQ(d, s);
 }
 
+// The fused trail and add leave the trail and the destination as the two
+// operations do and the source as it was: separate images on every instruction
+// set and size, and images that share pixels (the copy path).
+TEST(Combine, TrailAddEqualsTrailThenAdd)
+{
+    isa_guard guard;
+    struct shape {
+        int n, width;
+        bool shared; // the trail is the destination
+    };
+    const shape shapes[] = {{512 * 288, 512, false}, {1021, 1021, false}, {3000, 1000, true}};
+    for (combine_isa isa : available_isas()) {
+        ASSERT_TRUE(combine_use_isa(isa));
+        for (const shape& sh : shapes)
+            for (int halvings : {0, 1, 2, 3, 9}) {
+                const auto n = static_cast<size_t>(sh.n);
+                auto d1 = random_pixels(n, 5), t1 = random_pixels(n, 6), s1 = random_pixels(n, 7);
+                auto d2 = d1, t2 = t1, s2 = s1;
+                gtex dst1 = view(d1, sh.width), dst2 = view(d2, sh.width);
+                gtex tr1 = sh.shared ? dst1 : view(t1, sh.width), tr2 = sh.shared ? dst2 : view(t2, sh.width);
+                gtex_trail_add(dst1, tr1, view(s1, sh.width), halvings);
+                gtex_trail(tr2, view(s2, sh.width), halvings);
+                gtex_add(dst2, view(s2, sh.width));
+                const std::string what = std::string(combine_isa_name(isa)) + " n " + std::to_string(sh.n) +
+                                         " halvings " + std::to_string(halvings);
+                ASSERT_EQ(d1, d2) << what;
+                ASSERT_EQ(t1, t2) << what;
+                ASSERT_EQ(s1, random_pixels(n, 7)) << what;
+            }
+    }
+}
+
 TEST(Combine, ReadsThroughAliasWhereDefined)
 {
     // add_masked and alpha_over read the destination through alias and write through pixels.
@@ -243,16 +275,21 @@ TEST(Combine, NoiseIsOneRandPerPixel)
         {INT32_MAX, low_byte},
         {INT32_MIN, low_byte},
     };
-    for (const auto& c : cases) {
-        // The library's generator from seed 77 against the C library's rand() from 77.
-        std::vector<uint32_t> p(999, 0xFFFFFFFFu);
-        crand_seed(77);
-        gtex_noise(view(p, 999), c.range);
-        const int after = crand();
-        std::srand(77);
-        for (size_t i = 0; i < p.size(); ++i)
-            ASSERT_EQ(p[i], c.expect(std::rand(), c.range)) << "range " << c.range << " pixel " << i;
-        EXPECT_EQ(std::rand(), after) << "range " << c.range; // exactly one rand() per pixel
+    isa_guard guard;
+    for (combine_isa isa : available_isas()) {
+        ASSERT_TRUE(combine_use_isa(isa));
+        for (const auto& c : cases) {
+            // The library's generator from seed 77 against the C library's rand() from 77.
+            std::vector<uint32_t> p(999, 0xFFFFFFFFu);
+            crand_seed(77);
+            gtex_noise(view(p, 999), c.range);
+            const int after = crand();
+            std::srand(77);
+            for (size_t i = 0; i < p.size(); ++i)
+                ASSERT_EQ(p[i], c.expect(std::rand(), c.range))
+                    << "range " << c.range << " pixel " << i << " " << combine_isa_name(isa);
+            EXPECT_EQ(std::rand(), after) << "range " << c.range; // exactly one rand() per pixel
+        }
     }
 }
 

@@ -69,6 +69,7 @@ TEST_F(DistortTest, EveryModeFollowsItsFormula)
         {0, 0, 0, 0, 0},       {0, 0, 0, 1000, -77},   {1, 0, 0, 0, 0},      {1, 0, 0, -5, 12345},
         {2, 17, 17, 0, 0},     {2, 63, 63, 40, -40},   {2, 67, 63, 40, -40}, // the timeline's 67 acts as 63
         {2, -5, 0, 3, 3},      {2, 1000, 63, 8, 9},    {2, 40, 40, 2147483646, -2147483647},
+        {2, 0, 0, 5, -9},      {2, 2, 2, 100, 7},      {2, 5, 5, 31, -200}, // long runs of columns
     };
     for (const auto& c : cases) {
         const std::string what = "mode " + std::to_string(c.mode) + " amplitude " + std::to_string(c.amplitude);
