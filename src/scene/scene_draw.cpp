@@ -143,6 +143,7 @@ void vescene::draw_mesh(uint32_t* pixels)
     const uint32_t slot_flags = slot >= 0 && slot < RENDER_MODE_COUNT ? render_mode_table[slot].flags : RENDER_POINT;
     const bool clipped_slot = (slot_flags & RENDER_POINT) == 0 && pixels != nullptr;
     const bool textured_slot = (slot_flags & RENDER_TEXTURE) != 0;
+    const bool shaded_slot = (slot_flags & RENDER_GOURAUD) != 0;
     const bool per_vertex = (m->render_mode & RENDER_VERTEX_COLOR) != 0;
     const bool textured = (m->render_mode & RENDER_TEXTURE) != 0;
     const float sx = active_camera->scale_x, sy = active_camera->scale_y;
@@ -325,11 +326,15 @@ void vescene::draw_mesh(uint32_t* pixels)
             poly.r = channel(face_col[0]);
             poly.g = channel(face_col[1]);
             poly.b = channel(face_col[2]);
-            const int32_t r = channel(base[0]), g = channel(base[1]), b = channel(base[2]);
-            for (int k = 0; k < 3; ++k) {
-                poly.vertices[k].r = r;
-                poly.vertices[k].g = g;
-                poly.vertices[k].b = b;
+            // Corner colours only a shaded mode reads; any other takes those of
+            // an earlier face (0..255 as well, so as much in range) unseen.
+            if (shaded_slot) {
+                const int32_t r = channel(base[0]), g = channel(base[1]), b = channel(base[2]);
+                for (int k = 0; k < 3; ++k) {
+                    poly.vertices[k].r = r;
+                    poly.vertices[k].g = g;
+                    poly.vertices[k].b = b;
+                }
             }
         } else {
             float vert_col[3][3];
