@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "render/clip.h"
@@ -165,31 +166,50 @@ void vescene::draw_mesh(uint32_t* pixels)
         projected.resize(static_cast<size_t>(m->vertex_count));
         facing.resize(static_cast<size_t>(m->vertex_count));
     }
+    // One loop for each kind of window, with no branch inside.
     bool all_front = true;
     unsigned keep_all = ~0u, keep_any = 0u;
-    for (int i = 0; i < m->vertex_count; ++i) {
-        const vector3d& p = m->view_vertices[i];
-        const float dx = p.x * sx / p.z, dy = p.y * sy / p.z;
-        projected_vertex& q = projected[static_cast<size_t>(i)];
-        facing_point& f = facing[static_cast<size_t>(i)];
-        if (std::signbit(p.z))
-            f = {hw - dx, hh - dy};
-        else
-            f = {hw + dx, hh + dy};
-        q.x = dx + hw;
-        q.y = dy + hh;
-        q.z = p.z;
-        q.keeps = window.xy ? screen_window_keeps_xy(window, q.x, q.y)
-                  : masks   ? screen_window_keeps(window, vector3d(q.x, q.y, p.z))
-                            : 0u;
-        // Without branches: the tests all but always pass.
-        const unsigned z_in_range = in_range(p.z);
-        q.keeps |= (z_in_range & in_range(p.x) & in_range(p.y)) * CAMERA_IN_RANGE |
-                   (z_in_range & in_range(q.x) & in_range(q.y)) * SCREEN_IN_RANGE;
-        all_front = all_front && p.z <= near_z;
-        keep_all &= q.keeps;
-        keep_any |= q.keeps;
-    }
+    auto project = [&](auto kind) {
+        constexpr int K = decltype(kind)::value; // 0 level edges, 1 other masks, 2 none
+        const vector3d* view = m->view_vertices;
+        projected_vertex* out = projected.data();
+        facing_point* face_out = facing.data();
+        bool front = true;
+        unsigned all = ~0u, any = 0u;
+        for (int i = 0; i < m->vertex_count; ++i) {
+            const vector3d& p = view[i];
+            const float dx = p.x * sx / p.z, dy = p.y * sy / p.z;
+            // hw - dx is hw + -dx to the bit.
+            const bool turn = std::signbit(p.z);
+            face_out[i] = {hw + (turn ? -dx : dx), hh + (turn ? -dy : dy)};
+            projected_vertex& q = out[i];
+            q.x = dx + hw;
+            q.y = dy + hh;
+            q.z = p.z;
+            unsigned keeps = 0u;
+            if constexpr (K == 0)
+                keeps = screen_window_keeps_xy(window, q.x, q.y);
+            else if constexpr (K == 1)
+                keeps = screen_window_keeps(window, vector3d(q.x, q.y, p.z));
+            // The tests all but always pass.
+            const unsigned z_in_range = in_range(p.z);
+            keeps |= (z_in_range & in_range(p.x) & in_range(p.y)) * CAMERA_IN_RANGE |
+                     (z_in_range & in_range(q.x) & in_range(q.y)) * SCREEN_IN_RANGE;
+            q.keeps = keeps;
+            front &= p.z <= near_z;
+            all &= keeps;
+            any |= keeps;
+        }
+        all_front = front;
+        keep_all = all;
+        keep_any = any;
+    };
+    if (window.xy)
+        project(std::integral_constant<int, 0>{});
+    else if (masks)
+        project(std::integral_constant<int, 1>{});
+    else
+        project(std::integral_constant<int, 2>{});
 
     // Every vertex in front of the near plane and outside one screen edge (inside
     // the ones before it), projected in range: the screen clip leaves nothing of
@@ -211,6 +231,7 @@ void vescene::draw_mesh(uint32_t* pixels)
     }
 
     render_polygon poly{};
+    bool corners_written = false; // the flat corner colours of a face in poly, untouched by a clip since
     for (int i = 0; i < m->face_count; ++i) {
         const scene_face& face = m->faces[i];
         const unsigned short idx[3] = {face.a, face.b, face.c};
@@ -326,9 +347,13 @@ void vescene::draw_mesh(uint32_t* pixels)
             poly.r = channel(face_col[0]);
             poly.g = channel(face_col[1]);
             poly.b = channel(face_col[2]);
-            // Corner colours only a shaded mode reads; any other takes those of
-            // an earlier face (0..255 as well, so as much in range) unseen.
-            if (shaded_slot) {
+            // Corner colours only a shaded mode reads. Any other takes those an
+            // earlier face wrote unseen: one value on all three corners, in
+            // 0..255, which each clip treats as it treats this face's (a cut
+            // keeps it as it is or makes the same of it). A clip writes the
+            // corners in place, so after one they are written again.
+            if (shaded_slot || !corners_written) {
+                corners_written = true;
                 const int32_t r = channel(base[0]), g = channel(base[1]), b = channel(base[2]);
                 for (int k = 0; k < 3; ++k) {
                     poly.vertices[k].r = r;
@@ -376,9 +401,11 @@ void vescene::draw_mesh(uint32_t* pixels)
                 p.y = p.y * sy / p.z + hh;
             }
         }
-        if (inside)
+        if (inside) {
             render_draw_poly_inside(pixels, &poly, m->render_slot);
-        else
+        } else {
             render_draw_poly(pixels, &poly, m->render_slot);
+            corners_written = false;
+        }
     }
 }
