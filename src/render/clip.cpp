@@ -151,6 +151,13 @@ void poly_clip_near(render_polygon* poly)
     poly_clip_edge(poly);
 }
 
+void poly_clip_near_kept()
+{
+    render_clip.edge0 = &render_clip.far_point;
+    render_clip.edge1 = &render_clip.near_point;
+    render_clip.out_count = 0;
+}
+
 namespace {
 
 // The first row of clip_inside that an edge (A = E1, B = E0) applies, as one

@@ -48,6 +48,11 @@ void render_set_screen_clip(const vector3d* top_left, const vector3d* top_right,
 // Both clips first drop a polygon whose values are out of range (count 0; see
 // poly_values_in_range).
 void poly_clip_near(render_polygon* poly);
+// Leaves the clip state as poly_clip_near leaves a polygon in range and wholly
+// on the kept side of the plane, which it leaves unchanged (the plane current,
+// an empty output list): for a caller that knows a polygon to be so and does
+// not hand it on.
+void poly_clip_near_kept();
 // Left, bottom, right and top edge of the screen window, in that order.
 void poly_clip_screen(render_polygon* poly);
 // True when poly_clip_screen would leave none of the polygon because every
@@ -55,8 +60,9 @@ void poly_clip_screen(render_polygon* poly);
 // the clip state is then left as that clip leaves it. False says nothing.
 bool poly_screen_outside(const render_polygon* poly);
 // Leaves the clip state as poly_clip_screen leaves it for a polygon of no
-// vertices (the last edge current, an empty output list), for a caller that
-// knows a polygon would come to it empty and does not hand it on.
+// vertices (the last edge current, an empty output list), and so too for one
+// in range and wholly inside the window, which it leaves unchanged: for a
+// caller that knows a polygon would come to it so and does not hand it on.
 void poly_clip_screen_empty();
 // Bit e set when edge e of a window whose `single` holds keeps p (clip_inside
 // with that edge current).

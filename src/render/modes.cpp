@@ -48,10 +48,21 @@ void points(uint32_t* pixels, render_polygon* poly)
     }
 }
 
-template <uint32_t F>
+// Inside: the polygon is known to come out of the screen clip unchanged (see
+// render_draw_poly_inside), which then only leaves its state.
+template <bool Inside>
+inline void clip_to_screen(render_polygon* poly)
+{
+    if constexpr (Inside)
+        poly_clip_screen_empty();
+    else
+        poly_clip_screen(poly);
+}
+
+template <uint32_t F, bool Inside>
 void outline(uint32_t* pixels, render_polygon* poly)
 {
-    poly_clip_screen(poly);
+    clip_to_screen<Inside>(poly);
     const int n = vertex_count(poly);
     for (int i = 0; i < n; ++i) {
         const vector3d& a = poly->vertices[i].position;
@@ -88,13 +99,13 @@ bool texture_present(const render_polygon* p)
     return false;
 }
 
-template <uint32_t F>
+template <uint32_t F, bool Inside>
 void fill(uint32_t* pixels, render_polygon* poly)
 {
     if constexpr ((F & RENDER_TEXTURE) != 0)
         if (!texture_present(poly))
             return;
-    poly_clip_screen(poly);
+    clip_to_screen<Inside>(poly);
     const int n = vertex_count(poly);
     if (n < 3)
         return;
@@ -135,15 +146,15 @@ void fill(uint32_t* pixels, render_polygon* poly)
     }
 }
 
-template <uint32_t F>
+template <uint32_t F, bool Inside = false>
 void entry(uint32_t* pixels, render_polygon* poly)
 {
     if constexpr ((F & RENDER_POINT) != 0)
-        points<F>(pixels, poly);
+        points<F>(pixels, poly); // no clip to skip
     else if constexpr ((F & RENDER_LINE) != 0)
-        outline<F>(pixels, poly);
+        outline<F, Inside>(pixels, poly);
     else
-        fill<F>(pixels, poly);
+        fill<F, Inside>(pixels, poly);
 }
 
 constexpr uint32_t TEX_Z_ALPHA = RENDER_TEXTURE | RENDER_ZBUFFER | RENDER_ALPHA; // 0x070, no slot
@@ -151,29 +162,29 @@ constexpr uint32_t TEX_Z_ALPHA = RENDER_TEXTURE | RENDER_ZBUFFER | RENDER_ALPHA;
 } // namespace
 
 constexpr render_mode render_mode_table[RENDER_MODE_COUNT] = {
-    {0x001, &entry<0x001>}, // points
-    {0x101, &entry<0x101>}, // anti-aliased points
-    {0x002, &entry<0x002>}, // outline
-    {0x102, &entry<0x102>}, // anti-aliased outline
-    {0x004, &entry<0x004>}, // flat
-    {0x024, &entry<0x024>}, // flat, depth-tested
-    {0x044, &entry<0x044>}, // flat, blended
-    {0x064, &entry<0x064>}, // flat, depth-tested, blended
-    {0x408, &entry<0x408>}, // Gouraud
-    {0x428, &entry<0x428>}, // Gouraud, depth-tested
-    {0x448, &entry<0x448>}, // Gouraud, blended
-    {0x468, &entry<0x468>}, // Gouraud, depth-tested, blended
-    {0x010, &entry<0x010>}, // affine texture
-    {0x030, &entry<0x030>}, // affine texture, depth-tested
-    {0x050, &entry<0x050>}, // affine texture, blended
-    {0x210, &entry<0x210>}, // texture x flat colour
-    {0x230, &entry<0x230>}, // texture x flat colour, depth-tested
-    {0x250, &entry<0x250>}, // texture x flat colour, blended
-    {0x270, &entry<0x270>}, // texture x flat colour, depth-tested, blended
-    {0x090, &entry<0x090>}, // perspective texture
-    {0x290, &entry<0x290>}, // perspective texture x flat colour
-    {0x0D0, &entry<0x0D0>}, // perspective texture, blended
-    {0x2D0, &entry<0x2D0>}, // perspective texture x flat colour, blended
+    {0x001, &entry<0x001>, &entry<0x001, true>}, // points
+    {0x101, &entry<0x101>, &entry<0x101, true>}, // anti-aliased points
+    {0x002, &entry<0x002>, &entry<0x002, true>}, // outline
+    {0x102, &entry<0x102>, &entry<0x102, true>}, // anti-aliased outline
+    {0x004, &entry<0x004>, &entry<0x004, true>}, // flat
+    {0x024, &entry<0x024>, &entry<0x024, true>}, // flat, depth-tested
+    {0x044, &entry<0x044>, &entry<0x044, true>}, // flat, blended
+    {0x064, &entry<0x064>, &entry<0x064, true>}, // flat, depth-tested, blended
+    {0x408, &entry<0x408>, &entry<0x408, true>}, // Gouraud
+    {0x428, &entry<0x428>, &entry<0x428, true>}, // Gouraud, depth-tested
+    {0x448, &entry<0x448>, &entry<0x448, true>}, // Gouraud, blended
+    {0x468, &entry<0x468>, &entry<0x468, true>}, // Gouraud, depth-tested, blended
+    {0x010, &entry<0x010>, &entry<0x010, true>}, // affine texture
+    {0x030, &entry<0x030>, &entry<0x030, true>}, // affine texture, depth-tested
+    {0x050, &entry<0x050>, &entry<0x050, true>}, // affine texture, blended
+    {0x210, &entry<0x210>, &entry<0x210, true>}, // texture x flat colour
+    {0x230, &entry<0x230>, &entry<0x230, true>}, // texture x flat colour, depth-tested
+    {0x250, &entry<0x250>, &entry<0x250, true>}, // texture x flat colour, blended
+    {0x270, &entry<0x270>, &entry<0x270, true>}, // texture x flat colour, depth-tested, blended
+    {0x090, &entry<0x090>, &entry<0x090, true>}, // perspective texture
+    {0x290, &entry<0x290>, &entry<0x290, true>}, // perspective texture x flat colour
+    {0x0D0, &entry<0x0D0>, &entry<0x0D0, true>}, // perspective texture, blended
+    {0x2D0, &entry<0x2D0>, &entry<0x2D0, true>}, // perspective texture x flat colour, blended
 };
 
 void render_init_modes() {}
@@ -193,6 +204,13 @@ void render_draw_poly(uint32_t* pixels, render_polygon* poly, int slot)
     if (slot < 0 || slot >= RENDER_MODE_COUNT || !pixels || !poly)
         return;
     render_mode_table[slot].entry(pixels, poly);
+}
+
+void render_draw_poly_inside(uint32_t* pixels, render_polygon* poly, int slot)
+{
+    if (slot < 0 || slot >= RENDER_MODE_COUNT || !pixels || !poly)
+        return;
+    render_mode_table[slot].inside(pixels, poly);
 }
 
 void draw_points(uint32_t* p, render_polygon* q) { entry<0x001>(p, q); }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "render/clip.h"
@@ -29,8 +30,15 @@ struct facing_point {
 };
 struct projected_vertex {
     float x, y, z;
-    unsigned keeps; // screen_window_keeps of (x, y, z)
+    unsigned keeps; // screen_window_keeps of (x, y, z), with CAMERA_IN_RANGE and SCREEN_IN_RANGE
 };
+// Bits of projected_vertex::keeps above the four edges, for the renderer's range
+// of values (poly_values_in_range): the camera-space x, y and z, which the near
+// clip tests, and the x, y and z projected, which the screen clip tests.
+constexpr unsigned CAMERA_IN_RANGE = 16u;
+constexpr unsigned SCREEN_IN_RANGE = 32u;
+constexpr unsigned KEPT_IN_RANGE = 15u | SCREEN_IN_RANGE;
+inline bool in_range(float f) { return std::fabs(f) <= RENDER_VALUE_LIMIT; } // false for NaN
 std::vector<facing_point> facing;        // the mesh being drawn
 std::vector<projected_vertex> projected; // the same
 inline bool faces_camera(const facing_point& a, const facing_point& b, const facing_point& c)
@@ -136,6 +144,7 @@ void vescene::draw_mesh(uint32_t* pixels)
     const uint32_t slot_flags = slot >= 0 && slot < RENDER_MODE_COUNT ? render_mode_table[slot].flags : RENDER_POINT;
     const bool clipped_slot = (slot_flags & RENDER_POINT) == 0 && pixels != nullptr;
     const bool textured_slot = (slot_flags & RENDER_TEXTURE) != 0;
+    const bool shaded_slot = (slot_flags & RENDER_GOURAUD) != 0;
     const bool per_vertex = (m->render_mode & RENDER_VERTEX_COLOR) != 0;
     const bool textured = (m->render_mode & RENDER_TEXTURE) != 0;
     const float sx = active_camera->scale_x, sy = active_camera->scale_y;
@@ -157,32 +166,56 @@ void vescene::draw_mesh(uint32_t* pixels)
         projected.resize(static_cast<size_t>(m->vertex_count));
         facing.resize(static_cast<size_t>(m->vertex_count));
     }
+    // One loop for each kind of window, with no branch inside.
     bool all_front = true;
-    unsigned keep_all = 15u, keep_any = 0u;
-    for (int i = 0; i < m->vertex_count; ++i) {
-        const vector3d& p = m->view_vertices[i];
-        const float dx = p.x * sx / p.z, dy = p.y * sy / p.z;
-        projected_vertex& q = projected[static_cast<size_t>(i)];
-        facing_point& f = facing[static_cast<size_t>(i)];
-        if (std::signbit(p.z))
-            f = {hw - dx, hh - dy};
-        else
-            f = {hw + dx, hh + dy};
-        q.x = dx + hw;
-        q.y = dy + hh;
-        q.z = p.z;
-        q.keeps = window.xy ? screen_window_keeps_xy(window, q.x, q.y)
-                  : masks   ? screen_window_keeps(window, vector3d(q.x, q.y, p.z))
-                            : 0u;
-        all_front = all_front && p.z <= near_z;
-        keep_all &= q.keeps;
-        keep_any |= q.keeps;
-    }
+    unsigned keep_all = ~0u, keep_any = 0u;
+    auto project = [&](auto kind) {
+        constexpr int K = decltype(kind)::value; // 0 level edges, 1 other masks, 2 none
+        const vector3d* view = m->view_vertices;
+        projected_vertex* out = projected.data();
+        facing_point* face_out = facing.data();
+        bool front = true;
+        unsigned all = ~0u, any = 0u;
+        for (int i = 0; i < m->vertex_count; ++i) {
+            const vector3d& p = view[i];
+            const float dx = p.x * sx / p.z, dy = p.y * sy / p.z;
+            // hw - dx is hw + -dx to the bit.
+            const bool turn = std::signbit(p.z);
+            face_out[i] = {hw + (turn ? -dx : dx), hh + (turn ? -dy : dy)};
+            projected_vertex& q = out[i];
+            q.x = dx + hw;
+            q.y = dy + hh;
+            q.z = p.z;
+            unsigned keeps = 0u;
+            if constexpr (K == 0)
+                keeps = screen_window_keeps_xy(window, q.x, q.y);
+            else if constexpr (K == 1)
+                keeps = screen_window_keeps(window, vector3d(q.x, q.y, p.z));
+            // The tests all but always pass.
+            const unsigned z_in_range = in_range(p.z);
+            keeps |= (z_in_range & in_range(p.x) & in_range(p.y)) * CAMERA_IN_RANGE |
+                     (z_in_range & in_range(q.x) & in_range(q.y)) * SCREEN_IN_RANGE;
+            q.keeps = keeps;
+            front &= p.z <= near_z;
+            all &= keeps;
+            any |= keeps;
+        }
+        all_front = front;
+        keep_all = all;
+        keep_any = any;
+    };
+    if (window.xy)
+        project(std::integral_constant<int, 0>{});
+    else if (masks)
+        project(std::integral_constant<int, 1>{});
+    else
+        project(std::integral_constant<int, 2>{});
 
     // Every vertex in front of the near plane and outside one screen edge (inside
-    // the ones before it): the screen clip leaves nothing of any face, and the
-    // faces leave the clip state as an empty polygon does, if one faces the camera.
-    if (masks && all_front && clipped_slot && !textured_slot) {
+    // the ones before it), projected in range: the screen clip leaves nothing of
+    // any face, and the faces leave the clip state as an empty polygon does, if
+    // one faces the camera.
+    if (masks && near_keeps_below && all_front && clipped_slot && !textured_slot && (keep_all & SCREEN_IN_RANGE) != 0) {
         const int e = screen_window_first_edge(keep_all);
         if (e < 4 && ((keep_any >> e) & 1u) == 0) {
             for (int i = 0; i < m->face_count; ++i) {
@@ -198,6 +231,7 @@ void vescene::draw_mesh(uint32_t* pixels)
     }
 
     render_polygon poly{};
+    bool corners_written = false; // the flat corner colours of a face in poly, untouched by a clip since
     for (int i = 0; i < m->face_count; ++i) {
         const scene_face& face = m->faces[i];
         const unsigned short idx[3] = {face.a, face.b, face.c};
@@ -231,12 +265,34 @@ void vescene::draw_mesh(uint32_t* pixels)
         // as drawing them would leave it.
         const bool clip_first = clipped_slot && (!textured_slot || (poly.texture && poly.texture_width > 0 && poly.texture_height > 0));
         const bool front[3] = {s[0]->z <= near_z, s[1]->z <= near_z, s[2]->z <= near_z};
-        const bool in_front = front[0] && front[1] && front[2];
+        const bool in_front = near_keeps_below && front[0] && front[1] && front[2];
+        // Wholly inside the window with every value in range (the colours are
+        // 0..255 below): the renderer is told so and skips the screen clip.
+        bool inside = false;
         if (in_front) {
-            // Wholly inside the window: nothing to ask; outside an edge: nothing to
-            // draw; across an edge (or a window without masks): the clip's own test.
             const unsigned all = s[0]->keeps & s[1]->keeps & s[2]->keeps;
             const unsigned any = s[0]->keeps | s[1]->keeps | s[2]->keeps;
+            // A value out of range in camera space: the near clip leaves nothing,
+            // and the screen clip then leaves the state of an empty polygon.
+            bool values = (all & CAMERA_IN_RANGE) != 0;
+            for (int k = 0; values && textured && k < 3; ++k)
+                values = in_range(poly.vertices[k].u) && in_range(poly.vertices[k].v);
+            if (!values) {
+                if (clip_first)
+                    poly_clip_screen_empty();
+                continue;
+            }
+            // In range: the near clip leaves it as it is. Its state stays where no
+            // screen clip follows, here or in the mode's entry: a mode that does
+            // not clip or has no texture to draw with, and a face out of range
+            // once projected, which the screen clip drops without a pass.
+            if (!clip_first || (all & SCREEN_IN_RANGE) == 0) {
+                poly_clip_near_kept();
+                if (clip_first)
+                    continue;
+            }
+            // Wholly inside the window: nothing to ask; outside an edge: nothing to
+            // draw; across an edge (or a window without masks): the clip's own test.
             const int e = masks ? screen_window_first_edge(all) : -1;
             if (clip_first && e >= 0 && e < 4 && ((any >> e) & 1u) == 0) {
                 poly_clip_screen_empty();
@@ -246,6 +302,7 @@ void vescene::draw_mesh(uint32_t* pixels)
                 poly.vertices[k].position.set(s[k]->x, s[k]->y, s[k]->z);
             if (clip_first && e < 4 && poly_screen_outside(&poly))
                 continue;
+            inside = (all & KEPT_IN_RANGE) == KEPT_IN_RANGE;
         } else {
             if (clip_first && near_keeps_below && !(front[0] || front[1] || front[2])) {
                 poly_clip_screen_empty();
@@ -290,11 +347,19 @@ void vescene::draw_mesh(uint32_t* pixels)
             poly.r = channel(face_col[0]);
             poly.g = channel(face_col[1]);
             poly.b = channel(face_col[2]);
-            const int32_t r = channel(base[0]), g = channel(base[1]), b = channel(base[2]);
-            for (int k = 0; k < 3; ++k) {
-                poly.vertices[k].r = r;
-                poly.vertices[k].g = g;
-                poly.vertices[k].b = b;
+            // Corner colours only a shaded mode reads. Any other takes those an
+            // earlier face wrote unseen: one value on all three corners, in
+            // 0..255, which each clip treats as it treats this face's (a cut
+            // keeps it as it is or makes the same of it). A clip writes the
+            // corners in place, so after one they are written again.
+            if (shaded_slot || !corners_written) {
+                corners_written = true;
+                const int32_t r = channel(base[0]), g = channel(base[1]), b = channel(base[2]);
+                for (int k = 0; k < 3; ++k) {
+                    poly.vertices[k].r = r;
+                    poly.vertices[k].g = g;
+                    poly.vertices[k].b = b;
+                }
             }
         } else {
             float vert_col[3][3];
@@ -336,6 +401,11 @@ void vescene::draw_mesh(uint32_t* pixels)
                 p.y = p.y * sy / p.z + hh;
             }
         }
-        render_draw_poly(pixels, &poly, m->render_slot);
+        if (inside) {
+            render_draw_poly_inside(pixels, &poly, m->render_slot);
+        } else {
+            render_draw_poly(pixels, &poly, m->render_slot);
+            corners_written = false;
+        }
     }
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -272,6 +273,59 @@ void draw_slot(uint32_t* pixels, render_polygon p, int slot)
 }
 
 bool textured(int slot) { return slot < 0 || (render_mode_table[slot].flags & RENDER_TEXTURE) != 0; }
+
+// A polygon inside the window with values in range, on the window's edges too
+// (a corner exactly on an edge is kept): the inside entry of every slot leaves
+// the pixels, depths, polygon and clip state the general entry leaves, the
+// textured ones without a texture included.
+TEST_F(ModesTest, InsideEntryDrawsAsTheGeneralOne)
+{
+    const render_polygon tri = triangle();
+    render_polygon on_edges = tri;
+    on_edges.vertices[0].position.x = 1.0f;
+    on_edges.vertices[0].position.y = 0.01f;
+    on_edges.vertices[1].position.x = 511.99f;
+    on_edges.vertices[2].position.y = 287.99f;
+    render_polygon quad = on_edges;
+    quad.vertices[3] = vtx(5.5f, 280.5f, -3.5f, 7.5f, 250.5f, 0, 255, 128);
+    quad.count = 4;
+    render_polygon untextured = tri;
+    untextured.texture = nullptr;
+    const render_polygon polys[] = {tri, on_edges, quad, untextured};
+    testing::internal::CaptureStderr(); // the warning for the polygon without its texture
+    for (const render_polygon& src : polys)
+        for (int slot = 0; slot < RENDER_MODE_COUNT; ++slot) {
+            struct drawn {
+                std::vector<uint32_t> pixels;
+                std::vector<int32_t> depth;
+                render_polygon poly;
+                clip_state clip;
+            } d[2];
+            for (int inside = 0; inside < 2; ++inside) {
+                target t(0x00406080);
+                zbuffer_clear();
+                d[inside].poly = src;
+                render_clip.edge0 = render_clip.edge1 = nullptr;
+                render_clip.out_count = -1;
+                if (inside)
+                    render_draw_poly_inside(t.data(), &d[inside].poly, slot);
+                else
+                    render_draw_poly(t.data(), &d[inside].poly, slot);
+                d[inside].pixels = t.copy();
+                d[inside].depth.assign(render_ctx.zbuffer, render_ctx.zbuffer + render_ctx.pixel_count);
+                d[inside].clip = render_clip;
+            }
+            const std::string at = "slot " + std::to_string(slot) + ", polygon " + std::to_string(&src - polys);
+            EXPECT_TRUE(d[0].pixels == d[1].pixels) << at;
+            EXPECT_TRUE(d[0].depth == d[1].depth) << at;
+            EXPECT_EQ(d[0].poly.count, d[1].poly.count) << at;
+            EXPECT_EQ(std::memcmp(d[0].poly.vertices, d[1].poly.vertices, sizeof d[0].poly.vertices), 0) << at;
+            EXPECT_TRUE(d[0].clip.edge0 == d[1].clip.edge0 && d[0].clip.edge1 == d[1].clip.edge1 &&
+                        d[0].clip.out_count == d[1].clip.out_count)
+                << at;
+        }
+    testing::internal::GetCapturedStderr();
+}
 
 TEST_F(ModesTest, TexturedPolygonWithoutHeightDrawsNothingWithOneWarningPerContext)
 {

@@ -382,11 +382,33 @@ struct strewn_scene {
             const float* at = places[n];
             const float size_limit = n < 3 ? 8 : 3;
             for (int f = 0; f < FACES; ++f) {
-                const float cx = rnd(at[0], at[1]), cy = rnd(at[2], at[3]), cz = rnd(at[4], at[5]);
+                float cx = rnd(at[0], at[1]), cy = rnd(at[2], at[3]), cz = rnd(at[4], at[5]);
                 const float size = rnd(0.5f, size_limit);
+                // In the first two meshes some faces in the middle of the view
+                // with a corner whose depth or texel is out of the renderer's range.
+                const int odd = n < 2 && f % 10 == 0 ? f / 10 % 3 + 1 : 0;
+                if (odd) {
+                    cx = cx / 20;
+                    cy = cy / 20;
+                    cz = -15;
+                }
                 for (int k = 0; k < 3; ++k) {
                     m->add_vertex(cx + rnd(-size, size), cy + rnd(-size, size), cz + rnd(-size, size));
                     m->set_uv(3 * f + k, rnd(0, 1), rnd(0, 1));
+                }
+                if (odd == 1)
+                    m->vertices[3 * f].z = -2e30f;
+                if (odd == 2)
+                    m->set_uv(3 * f + 1, 1e30f, 0.5f);
+                if (odd == 3)
+                    m->set_uv(3 * f + 2, 0.5f, NAN);
+                // Beyond the right edge, the first two faces (one of them facing
+                // the camera) with a corner in range that is out of range projected.
+                if (n == 3 && f < 2) {
+                    m->vertices[3 * f].x = 2e29f;
+                    if (f == 1)
+                        for (int k = 0; k < 3; ++k)
+                            m->vertices[3 + k] = m->vertices[2 - k];
                 }
                 m->add_face(static_cast<unsigned short>(3 * f), static_cast<unsigned short>(3 * f + 1),
                             static_cast<unsigned short>(3 * f + 2), 0);
@@ -415,7 +437,8 @@ struct strewn_scene {
 } // namespace
 
 // Every face kind the draw meets (culled, wholly behind the camera, cut by the
-// near plane, wholly off one screen edge, across the edges, inside) in every
+// near plane, wholly off one screen edge, across the edges, inside, inside
+// with a depth or texel out of the renderer's range) in every
 // kind of mode: the same pixels and depths as the plain drawing, and in the
 // modes that clip to the screen the clip state the plain drawing leaves after
 // each face of a mesh drawn alone.
