@@ -1,5 +1,7 @@
 #include "render/clip.h"
 
+#include <cstdint>
+
 clip_state render_clip = {};
 
 void render_set_depth_clip(const vector3d* near_point, const vector3d* far_point)
@@ -19,6 +21,26 @@ bool vertex_on_screen(const render_vertex* v)
 
 // The depth-clip points have x = y = 0, which is what keeps them from being
 // taken for a horizontal or vertical screen edge here.
+namespace {
+
+// A channel truncated toward zero. An edge that runs along the cut (as one may
+// against a slanted window, whose cut is taken in depth) gives an infinite or
+// undefined t: such a value saturates, and NaN becomes 0, where a plain
+// conversion would be undefined. The polygon's other values are then not
+// finite either, and the renderer drops it.
+inline int32_t colour_channel(float c)
+{
+    if (!(c == c))
+        return 0;
+    if (c >= 2147483648.0f)
+        return INT32_MAX;
+    if (c < -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(c);
+}
+
+} // namespace
+
 void clip_intersect(const render_vertex* prev, const render_vertex* cur, render_vertex* out)
 {
     const vector3d& e0 = *render_clip.edge0;
@@ -42,9 +64,9 @@ void clip_intersect(const render_vertex* prev, const render_vertex* cur, render_
     out->position.z = axis == 2 ? e1.z : p.z + (q.z - p.z) * t;
     out->u = prev->u + (cur->u - prev->u) * t;
     out->v = prev->v + (cur->v - prev->v) * t;
-    out->r = static_cast<int32_t>(static_cast<float>(prev->r) + static_cast<float>(cur->r - prev->r) * t);
-    out->g = static_cast<int32_t>(static_cast<float>(prev->g) + static_cast<float>(cur->g - prev->g) * t);
-    out->b = static_cast<int32_t>(static_cast<float>(prev->b) + static_cast<float>(cur->b - prev->b) * t);
+    out->r = colour_channel(static_cast<float>(prev->r) + static_cast<float>(cur->r - prev->r) * t);
+    out->g = colour_channel(static_cast<float>(prev->g) + static_cast<float>(cur->g - prev->g) * t);
+    out->b = colour_channel(static_cast<float>(prev->b) + static_cast<float>(cur->b - prev->b) * t);
 }
 
 namespace {

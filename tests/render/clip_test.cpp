@@ -145,6 +145,29 @@ TEST_F(ClipTest, SlantedSegmentKeepsItsInsideEnd)
     }
 }
 
+TEST_F(ClipTest, EdgeAlongASlantedCutGivesNoColourFromAnUndefinedCut)
+{
+    // A slanted edge cuts in depth: an edge of one depth gives 0 / 0 or x / 0.
+    // The colours come out defined (NaN as 0, infinities saturated) and the
+    // position is not finite, so the renderer drops what follows.
+    const vector3d e0(0, 0, -1), e1(10, 10, -1);
+    render_clip.edge0 = &e0;
+    render_clip.edge1 = &e1;
+    struct cut_case {
+        float pz, qz;
+        int r0, r1;
+        int32_t r;
+    };
+    const cut_case cases[] = {{-1, -1, 10, 20, 0}, {-2, -2, 10, 20, INT32_MAX}, {-2, -2, 20, 10, INT32_MIN}};
+    for (const cut_case& c : cases) {
+        const render_vertex p = vtx(1, 2, c.pz, 0, 0, c.r0, 5, 5), q = vtx(3, 4, c.qz, 0, 0, c.r1, 5, 5);
+        render_vertex out{};
+        clip_intersect(&p, &q, &out);
+        EXPECT_EQ(out.r, c.r) << c.pz << " " << c.r0 << " " << c.r1;
+        EXPECT_FALSE(std::isfinite(out.position.x));
+    }
+}
+
 TEST_F(ClipTest, VertexOnScreen)
 {
     struct row {
