@@ -29,6 +29,19 @@ void renderer_setup()
     zbuffer_clear();
 }
 
+// A camera at (0, 0, 10) looking down -z with the given field of view, and
+// the normals (their progress line kept off the test's output).
+void finish_scene(vescene& s, float fov)
+{
+    s.add_camera("cam", 0, 0, 0, 0, 0, 0, 0, 0);
+    s.camera_head->eye.set(0, 0, 10);
+    s.camera_head->fov = fov;
+    s.set_camera(0);
+    testing::internal::CaptureStdout();
+    s.calc_normals();
+    testing::internal::GetCapturedStdout();
+}
+
 // One triangle at z = 0 seen by a camera at (0, 0, 10) with a 90 degree field of view.
 // The corners run a, a + up, a + right: counter-clockwise on screen, so drawn.
 struct one_face {
@@ -52,13 +65,7 @@ struct one_face {
             m->add_face(0, 1, 2, 0);
         else
             m->add_face(0, 2, 1, 0);
-        s.add_camera("cam", 0, 0, 0, 0, 0, 0, 0, 0);
-        s.camera_head->eye.set(0, 0, 10);
-        s.camera_head->fov = 90;
-        s.set_camera(0);
-        testing::internal::CaptureStdout();
-        s.calc_normals();
-        testing::internal::GetCapturedStdout();
+        finish_scene(s, 90);
     }
 
     void light(float x, float y, float z, float r, float g, float b)
@@ -424,13 +431,7 @@ struct strewn_scene {
         s.add_light("l1", 0, 0, 0);
         s.light_tail->anim_position.set(-20, 10, -30);
         s.light_tail->anim_color[0] = 0.3f, s.light_tail->anim_color[1] = 0.3f, s.light_tail->anim_color[2] = 0.7f;
-        s.add_camera("cam", 0, 0, 0, 0, 0, 0, 0, 0);
-        s.camera_head->eye.set(0, 0, 10);
-        s.camera_head->fov = 70;
-        s.set_camera(0);
-        testing::internal::CaptureStdout();
-        s.calc_normals();
-        testing::internal::GetCapturedStdout();
+        finish_scene(s, 70);
     }
 };
 
