@@ -203,10 +203,10 @@ void object_sort(object3d& o, int lo, int hi)
         o.sort_key[x] = k[x];
 }
 
-int object_partition(object3d& o, int lo, int hi)
+int object_partition(object3d& o, int lo, int hi) { return object_partition_keys(o.sort_key, o.draw_order, lo, hi); }
+
+int object_partition_keys(int32_t* key, int32_t* order, int lo, int hi)
 {
-    int32_t* key = o.sort_key;
-    int32_t* order = o.draw_order;
     const int32_t pivot = key[lo];
     int i = lo - 1, j = hi + 1;
     for (;;) {

@@ -18,3 +18,5 @@ void object_sort_points(object3d& o);
 void object_sort(object3d& o, int lo, int hi);
 // One Hoare partition step with the key at lo as pivot; returns the split index.
 int object_partition(object3d& o, int lo, int hi);
+// The same step on bare arrays of keys and their entries.
+int object_partition_keys(int32_t* key, int32_t* order, int lo, int hi);

@@ -1,5 +1,7 @@
 #include "classic/object_sort_small.h"
 
+#include "classic/object_sort.h"
+
 #include <array>
 #include <cstddef>
 
@@ -13,33 +15,11 @@ struct small_tables {
     std::array<uint16_t, 3125> five{};
 };
 
-// The plain partition and quicksort on a few keys (the recursive form).
-int plain_partition(int32_t* key, int32_t* order, int lo, int hi)
-{
-    const int32_t pivot = key[lo];
-    int i = lo - 1, j = hi + 1;
-    for (;;) {
-        do
-            --j;
-        while (key[j] < pivot);
-        do
-            ++i;
-        while (key[i] > pivot);
-        if (i >= j)
-            return j;
-        int32_t k = key[i];
-        key[i] = key[j];
-        key[j] = k;
-        int32_t d = order[i];
-        order[i] = order[j];
-        order[j] = d;
-    }
-}
-
+// The plain quicksort on a few keys (the recursive form).
 void plain_sort(int32_t* key, int32_t* order, int lo, int hi)
 {
     while (lo < hi) {
-        const int p = plain_partition(key, order, lo, hi);
+        const int p = object_partition_keys(key, order, lo, hi);
         plain_sort(key, order, lo, p);
         lo = p + 1;
     }
