@@ -8,14 +8,14 @@ set(VELMAR_PUBLIC_MODULES
   classic effects frame image loaders log math pack platform render scene)
 
 set(VELMAR_PRIVATE_HEADERS
-  classic/facing.h classic/texture_span.h classic/trunc.h
+  classic/facing.h classic/object_sort_small.h classic/texture_span.h classic/trunc.h
   effects/iso_tables.h
   frame/capture.h frame/placeholder_show.h frame/start_plan.h
   image/combine_kernels.h image/gather_rows.h image/overlap.h
   loaders/3ds_log.h
   pack/vepak_io.h
   platform/bass_channel.h platform/bass_decode.h platform/bass_output.h platform/ptc_backend.h
-  render/edge_walk.h render/fill_triangle.h render/pixel_ops.h)
+  render/edge_walk.h render/fill_triangle.h render/modes_inside.h render/pixel_ops.h)
 
 # velmar_public_headers(OUT): the public headers as paths relative to src/, sorted.
 function(velmar_public_headers out)

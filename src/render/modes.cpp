@@ -4,6 +4,7 @@
 // the same flags instantiate. The list of modes below is the only place a mode
 // is named.
 #include "render/modes.h"
+#include "render/modes_inside.h"
 
 #include "render/clip.h"
 #include "render/context.h"

@@ -26,7 +26,8 @@ struct render_mode {
     uint32_t flags;
     render_entry entry;
     // The same drawing for a polygon known to lie wholly inside the screen
-    // window with every value in range (see render_draw_poly_inside).
+    // window with every value in range: the scene draw's own fast path
+    // (render/modes_inside.h), not for other callers.
     render_entry inside;
 };
 
@@ -40,12 +41,6 @@ void render_init_modes();
 int render_find_mode(uint32_t flags);
 // Calls the slot's entry. The slot must come from render_find_mode.
 void render_draw_poly(uint32_t* pixels, render_polygon* poly, int slot);
-// render_draw_poly for a polygon whose `count` vertices all pass
-// poly_values_in_range and every edge of a screen window whose `single` holds
-// (screen_window_keeps gives 15 for each): the screen clip would leave it as
-// it is, so its tests are not made. The same pixels, depths and clip state
-// afterwards as render_draw_poly; for any other polygon the result is undefined.
-void render_draw_poly_inside(uint32_t* pixels, render_polygon* poly, int slot);
 
 // Entry functions. Fill and line entries clip the polygon to the screen window
 // in place, then draw it as a fan (vertex 0, i + 1, i + 2) or a closed outline.

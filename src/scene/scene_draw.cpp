@@ -9,6 +9,7 @@
 #include "render/clip.h"
 #include "render/context.h"
 #include "render/modes.h"
+#include "render/modes_inside.h"
 #include "render/polygon.h"
 #include "scene/vescene.h"
 

@@ -2,6 +2,7 @@
 #include "render/fill_ptex.h"
 #include "render/fill_tex.h"
 #include "render/modes.h"
+#include "render/modes_inside.h"
 #include "render/points_lines.h"
 #include "render_test_support.h"
 
