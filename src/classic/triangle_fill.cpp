@@ -25,9 +25,15 @@ textured_fill_fn fill_textured_bmi2_if_available()
 
 namespace {
 
+// The bit extract is one cheap instruction except on AMD's families 15h and 17h
+// (the last Bulldozers and the first two Zens), which run it in microcode, many
+// times slower than the plain shifts and masks it replaces: there the plain
+// form is faster.
 const textured_fill_fn textured_fill = [] {
+    __builtin_cpu_init(); // this runs among the static constructors
     textured_fill_fn f = fill_textured_bmi2_if_available();
-    return f != nullptr ? f : fill_textured_triangle_plain;
+    const bool slow_extract = __builtin_cpu_is("amdfam15h") || __builtin_cpu_is("amdfam17h");
+    return f != nullptr && !slow_extract ? f : fill_textured_triangle_plain;
 }();
 
 } // namespace

@@ -10,7 +10,6 @@ void render_set_depth_clip(const vector3d* near_point, const vector3d* far_point
     render_clip.far_point = *far_point;
 }
 
-
 bool vertex_on_screen(const render_vertex* v)
 {
     const clip_state& c = render_clip;
@@ -19,8 +18,6 @@ bool vertex_on_screen(const render_vertex* v)
            p.z <= c.near_point.z;
 }
 
-// The depth-clip points have x = y = 0, which is what keeps them from being
-// taken for a horizontal or vertical screen edge here.
 namespace {
 
 // A channel truncated toward zero. An edge that runs along the cut (as one may
@@ -41,6 +38,8 @@ inline int32_t colour_channel(float c)
 
 } // namespace
 
+// The depth-clip points have x = y = 0, which is what keeps them from being
+// taken for a horizontal or vertical screen edge here.
 void clip_intersect(const render_vertex* prev, const render_vertex* cur, render_vertex* out)
 {
     const vector3d& e0 = *render_clip.edge0;

@@ -31,24 +31,23 @@ bool overlay_scene(double t) { return t < 175 && (within(t, 147.49, 156) || t >=
 // The cut cycle shows the scene in the first half of each 0.75 s.
 bool cut_scene(double t) { return !(std::fmod(t, 0.75) > 0.375); }
 
-// The clip enlarged and added to the frame. On the black frame the sum is the
-// enlarged clip itself (a byte plus 0 saturates to itself), so a frame of the
-// clip's enlarged size takes it straight from the enlargement, in place of the
-// clear and the sum. (The logo trail, which the clip was enlarged through,
-// is read again only after a jump back, which clears it.)
-void video(show_assets& s, clip_clock& c, bool black)
+// The clip enlarged onto the black frame: a video frame comes after the
+// overlay section, so nothing is drawn before it. A byte plus 0 saturates to
+// itself, so a frame of the clip's enlarged size takes the enlargement straight,
+// in place of a clear and a sum. (The logo trail, which the clip was enlarged
+// through, is read again only after a jump back, which clears it.)
+void video(show_assets& s, clip_clock& c)
 {
     const uint32_t now = GetTickCount();
     const int frame = clip_clock_advance(c, now, GetTickCount(), clip_ms_per_frame, clip_frame_total);
     clip_frame(s.clip_image, frame);
-    if (black && s.work.width == s.logo_trail.width && s.work.height == s.logo_trail.height &&
+    if (s.work.width == s.logo_trail.width && s.work.height == s.logo_trail.height &&
         s.work.count == s.logo_trail.count) {
         gtex_zoom(s.work, s.clip_image, 0, 0, s.clip_image.width, s.clip_image.height);
         return;
     }
     gtex_zoom(s.logo_trail, s.clip_image, 0, 0, s.clip_image.width, s.clip_image.height);
-    if (black)
-        gtex_fill(s.work, 0);
+    gtex_fill(s.work, 0);
     gtex_add(s.work, s.logo_trail);
 }
 
@@ -92,8 +91,7 @@ void part_two_frame(show_assets& s, clip_clock& clock, float ft)
 {
     const double t = ft;
 
-    // A video frame (after the overlay section, so nothing comes before the
-    // clip) starts from black in video() itself.
+    // A video frame starts from black in video() itself.
     const bool video_frame = part_two_video(t);
     if (!video_frame)
         gtex_fill(s.work, 0);
@@ -104,8 +102,8 @@ void part_two_frame(show_assets& s, clip_clock& clock, float ft)
     if (within(t, 147.49, 175))
         gtex_alpha_over(s.work, s.pic_accident);
 
-    if (part_two_video(t)) {
-        video(s, clock, video_frame);
+    if (video_frame) {
+        video(s, clock);
         gtex_copy_keyed(s.work, s.pic_hum);
         if (t > 177 && t < 194.94)
             gtex_add(s.work, s.pic_cred);
