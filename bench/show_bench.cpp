@@ -86,7 +86,9 @@ TRAFFIC(_Z15gtex_copy_keyed4gtexS_, void, (gtex d, gtex s), (d, s), d.count, 2, 
 TRAFFIC(_Z15gtex_copy_alpha4gtexS_, void, (gtex d, gtex s), (d, s), d.count, 2, 1)
 TRAFFIC(_Z14gtex_copy_from4gtexPKji, void, (gtex d, const uint32_t* s, int n), (d, s, n), n, 1, 1)
 TRAFFIC(_Z18gtex_flip_vertical4gtex, void, (gtex d), (d), d.count, 2, 2)
-TRAFFIC(_Z12gtex_present4gtexS_, void, (gtex d, gtex s), (d, s), s.count, 1, 1)
+// A frame drawn in the surface's picture rows is not copied (its two black rows only).
+TRAFFIC(_Z12gtex_present4gtexS_, void, (gtex d, gtex s), (d, s),
+        s.pixels == d.pixels + SURFACE_FRAME_OFFSET ? 2 * FRAME_WIDTH : s.count, 1, 1)
 TRAFFIC(_Z14gtex_crossfade4gtexS_i, void, (gtex d, gtex s, int l), (d, s, l), d.count, 2, 1)
 TRAFFIC(_Z8gtex_add4gtexS_, void, (gtex d, gtex s), (d, s), d.count, 2, 1)
 TRAFFIC(_Z15gtex_add_masked4gtexS_, void, (gtex d, gtex s), (d, s), d.count, 2, 1)

@@ -163,6 +163,12 @@ int run_show(const demo_options& options, const show& show, frame_script& script
     // already said which file and why.
     part_state state{};
     run_images images{show, state};
+    // The surface's picture rows, offered to the show as the place to draw.
+    uint32_t* const surface_pixels = static_cast<uint32_t*>(surface.lock());
+    surface.unlock();
+    uint32_t* const picture = surface_pixels + SURFACE_FRAME_OFFSET;
+    state.work = gtex{picture, picture, FRAME_WIDTH, FRAME_HEIGHT, FRAME_WIDTH * FRAME_HEIGHT,
+                      FRAME_WIDTH * FRAME_HEIGHT * 4};
     if (!show.load(state)) {
         console.close();
         return 1;

@@ -55,7 +55,10 @@ struct show {
     // Start-up loading, after the console is open: builds the tables (first of
     // all gtex_init_tables, which gtex_present needs), assets and layers, among
     // them state.screen and state.work (512 x 288; left null, the frame makes
-    // black ones). False ends the run at once with status 1 (the loader has said why).
+    // black ones). state.work comes in as the picture rows of the console
+    // surface: a show that draws its frames there (and keeps them for the
+    // run) has nothing to copy when they are presented. False ends the run at
+    // once with status 1 (the loader has said why).
     bool (*load)(part_state& state);
     // Just before timer_start, with the demo time the run starts at (0, or
     // --start): the first tick reference of the clip clock, so that the clip's

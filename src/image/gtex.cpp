@@ -150,6 +150,7 @@ void gtex_present(gtex surface, gtex frame)
     const int32_t room = FRAME_WIDTH * SURFACE_HEIGHT - SURFACE_FRAME_OFFSET;
     if (n > room)
         n = room;
-    if (n > 0)
+    // A frame drawn in the surface's own picture rows is there already.
+    if (n > 0 && frame.pixels != surface.pixels + SURFACE_FRAME_OFFSET)
         std::memmove(surface.pixels + SURFACE_FRAME_OFFSET, frame.pixels, static_cast<size_t>(n) * 4);
 }

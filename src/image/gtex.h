@@ -65,5 +65,6 @@ void gtex_flip_vertical(gtex img);
 void gtex_flip_vertical_private(gtex img);
 
 // Clears rows 0 and 287 of the frame, then copies it to the surface at row 48
-// (as by memmove, should the two share pixels).
+// (as by memmove, should the two share pixels; a frame that already lies
+// there, drawn in the surface itself, is left as it is).
 void gtex_present(gtex surface, gtex frame);

@@ -171,7 +171,8 @@ public:
     ~surface();
     surface(const surface&) = delete;
     surface& operator=(const surface&) = delete;
-    // The pixels, rows of width pixels one directly behind the other.
+    // The pixels, rows of width pixels one directly behind the other; the same
+    // pixels at every lock for the surface's whole life.
     void* lock();
     // Ends the lock (raises when not locked); copy needs an unlocked surface.
     void unlock();

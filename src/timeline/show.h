@@ -30,6 +30,8 @@ struct show_assets {
     // The 3D scene of part two and the video clip's frame image.
     vescene* scene;
     gtex clip_image;
+    // work's pixels are the caller's (show_load's frame), not the show's own.
+    bool work_borrowed;
 };
 
 // Video clock of part two: ticks of the previous clip frame and the time played.
@@ -49,8 +51,11 @@ extern clip_clock demo_clip_clock;
 // Start-up loading in the show's fixed order, with the scene, renderer and clip at
 // their places; files are read from the chosen data folder (frame/data_dir.h).
 // Returns false with a one-line reason naming the file when the show cannot
-// start (a missing or bad file).
-bool show_load(show_assets& s, std::string& error);
+// start (a missing or bad file). A frame given (512 x 288 pixels, which outlive
+// the show) becomes the work layer, which is otherwise made: the frame loop
+// gives the picture rows of its console surface, so that presenting a frame
+// copies nothing.
+bool show_load(show_assets& s, std::string& error, gtex frame = {});
 
 // Frees everything show_load made (also after a load that failed half way)
 // and zeroes the record.

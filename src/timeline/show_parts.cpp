@@ -15,7 +15,8 @@ namespace {
 bool load(part_state& state)
 {
     std::string error;
-    if (!show_load(demo_assets, error)) {
+    // The frame loop may hand in the place to draw the frame (its surface).
+    if (!show_load(demo_assets, error, state.work)) {
         std::fprintf(stderr, "demo: %s\n", error.c_str());
         return false;
     }

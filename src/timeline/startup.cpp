@@ -103,8 +103,9 @@ bool objects(show_assets& s, std::string& error)
 
 } // namespace
 
-bool show_load(show_assets& s, std::string& error)
+bool show_load(show_assets& s, std::string& error, gtex frame)
 {
+    s.work_borrowed = false;
     gtex_init_tables();
     gtex_init_tunnel_tables();
 
@@ -130,9 +131,14 @@ bool show_load(show_assets& s, std::string& error)
     if (!objects(s, error))
         return false;
 
-    for (gtex* layer : {&s.screen, &s.work, &s.glow, &s.glow_trail, &s.logo_layer, &s.logo_trail,
-                        &s.fade_layer})
+    for (gtex* layer : {&s.screen, &s.glow, &s.glow_trail, &s.logo_layer, &s.logo_trail, &s.fade_layer})
         *layer = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
+    s.work_borrowed = frame.pixels != nullptr && frame.width == FRAME_WIDTH && frame.height == FRAME_HEIGHT &&
+                      frame.count == FRAME_WIDTH * FRAME_HEIGHT;
+    if (s.work_borrowed)
+        gtex_fill(s.work = frame, 0);
+    else
+        s.work = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
     s.white = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0xFFFFFF);
     s.grey = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0xC0C0C0);
 
@@ -182,6 +188,8 @@ bool show_load(show_assets& s, std::string& error)
 
 void show_unload(show_assets& s)
 {
+    if (s.work_borrowed)
+        s.work = gtex{};
     for (gtex* image : {&s.screen, &s.work, &s.glow, &s.glow_trail, &s.logo_layer, &s.logo_trail, &s.fade_layer,
                         &s.white, &s.grey, &s.pic_logo, &s.pic_presents, &s.pic_pelit, &s.pic_greets, &s.pic_cred,
                         &s.pic_hum, &s.pic_parental, &s.pic_cubev, &s.pic_violence, &s.pic_corvetide,

@@ -153,6 +153,42 @@ TEST_F(DemoEntryInProcessTest, ShowEndsQuietlyAtTheClosedConsole)
     EXPECT_FALSE(fs::exists("sync.txt"));
 }
 
+// A show that keeps the work image it is offered draws straight into the
+// surface's picture rows: nothing is copied, the bars stay black, and what the
+// console shows is that frame with its first and last rows cleared.
+bool keep_offered_work(part_state&)
+{
+    gtex_init_tables();
+    return true;
+}
+int frames_in_surface = 0;
+void draw_in_offered_work(part_state& state, float)
+{
+    if (state.work.pixels == state.screen.pixels + SURFACE_FRAME_OFFSET)
+        ++frames_in_surface;
+    for (int i = 0; i < state.work.count; ++i)
+        state.work.pixels[i] = 0x405060;
+}
+
+TEST_F(DemoEntryInProcessTest, AShowDrawsInTheSurfaceItIsOffered)
+{
+    const part parts[] = {{"one", 0.35, draw_in_offered_work, part_entry::none, false}};
+    const show drawing_show = {parts, 1, keep_offered_work, nullptr, nullptr, nullptr};
+    options.dump_at = {0.2};
+    frames_in_surface = 0;
+    EXPECT_EQ(WinMain(options, drawing_show), 0);
+    EXPECT_EQ(frames_in_surface, 4);
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(read_png_rgb((dir / "dump-0000.200.png").string(), px, w, h));
+    ASSERT_EQ(px.size(), size_t{512 * 384});
+    for (int y = 0; y < 384; ++y) {
+        const uint32_t want = y > 48 && y < 335 ? 0x405060u : 0u;
+        for (int x = 0; x < 512; x += 73)
+            ASSERT_EQ(px[static_cast<size_t>(y) * 512 + x], want) << x << ", " << y;
+    }
+}
+
 TEST_F(DemoEntryInProcessTest, KeptConsoleShowsThePartsAfterTheShowUntilAKey)
 {
     options.keep_console_after_show = true;

@@ -118,6 +118,19 @@ TEST_F(GtexTest, PresentLetterboxesAndBlacksEdgeRows)
     gtex_release(frame);
 }
 
+TEST_F(GtexTest, PresentOfAFrameDrawnInTheSurfaceOnlyBlacksItsEdgeRows)
+{
+    std::vector<uint32_t> surface(512 * 384, 0xDEADBEEFu);
+    uint32_t* rows = surface.data() + SURFACE_FRAME_OFFSET;
+    const gtex frame{rows, rows, 512, 288, 512 * 288, 512 * 288 * 4};
+    gtex screen = frame;
+    screen.pixels = surface.data();
+    gtex_present(screen, frame);
+    for (int y = 0; y < 384; ++y)
+        for (int x = 0; x < 512; x += 31)
+            ASSERT_EQ(surface[static_cast<size_t>(y) * 512 + x], y == 48 || y == 335 ? 0u : 0xDEADBEEFu) << y;
+}
+
 // The texture limit: an image of exactly that many pixels is made; a larger
 // one (or one whose pixel count passes 32 bits) stops the program with one
 // line instead of a wrapped-around count.
