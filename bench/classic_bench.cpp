@@ -224,17 +224,19 @@ struct inner_frames {
         }
     }
 
-    void draw_next(uint32_t* pixels)
+    template <class F>
+    void draw_next(uint32_t* pixels, F&& fill)
     {
         const std::vector<int>& f = frames[turn];
         turn = (turn + 1) % frames.size();
         for (size_t i = 0; i < f.size(); i += 12)
-            fill_textured_triangle(pixels, texture.data(), f[i], f[i + 1], f[i + 4], f[i + 5], f[i + 8], f[i + 9],
-                                   f[i + 2], f[i + 3], f[i + 6], f[i + 7], f[i + 10], f[i + 11]);
+            fill(pixels, texture.data(), f[i], f[i + 1], f[i + 4], f[i + 5], f[i + 8], f[i + 9], f[i + 2], f[i + 3],
+                 f[i + 6], f[i + 7], f[i + 10], f[i + 11]);
     }
 };
 
-void BM_fill_textured_inner_object(benchmark::State& state)
+template <class F>
+void inner_object_case(benchmark::State& state, F&& fill)
 {
     static inner_frames in;
     if (in.frames.empty()) {
@@ -242,16 +244,36 @@ void BM_fill_textured_inner_object(benchmark::State& state)
         return;
     }
     uint32_t* pixels = s().frame.data();
-    bench::run_ratio(state, bench::frame_memcpy_ns(), "x_memcpy", [&] { in.draw_next(pixels); });
+    bench::run_ratio(state, bench::frame_memcpy_ns(), "x_memcpy", [&] { in.draw_next(pixels, fill); });
     const double per_frame = static_cast<double>(in.triangles) / static_cast<double>(in.frames.size());
     state.counters["ns_per_triangle"] = state.counters["us"] * 1000.0 / per_frame;
     state.counters["triangles"] = per_frame;
 }
 
+// The filler the show runs, then each of its forms the processor has.
+void BM_fill_textured_inner_object(benchmark::State& state)
+{
+    inner_object_case(state, fill_textured_triangle);
+}
+
+void BM_fill_textured_form(benchmark::State& state, textured_fill_fn (*available)())
+{
+    if (textured_fill_fn f = available())
+        inner_object_case(state, f);
+    else
+        state.SkipWithError("not on this processor");
+}
+
+textured_fill_fn plain_form() { return fill_textured_triangle_plain; }
+
 BENCHMARK(BM_memset_frame);
 BENCHMARK(BM_object_draw_flat);
 BENCHMARK(BM_object_draw_textured);
 BENCHMARK(BM_fill_textured_inner_object);
+BENCHMARK_CAPTURE(BM_fill_textured_form, plain, plain_form);
+BENCHMARK_CAPTURE(BM_fill_textured_form, bmi2, fill_textured_bmi2_if_available);
+BENCHMARK_CAPTURE(BM_fill_textured_form, avx2_plain, fill_textured_avx2_plain_if_available);
+BENCHMARK_CAPTURE(BM_fill_textured_form, avx2, fill_textured_avx2_if_available);
 BENCHMARK(BM_fill_flat_triangle);
 BENCHMARK(BM_object_draw_wire_aa);
 BENCHMARK(BM_object_sort_faces);

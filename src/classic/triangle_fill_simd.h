@@ -86,31 +86,83 @@ struct edge {
 
 constexpr int FIRST_ROW = 1, END_ROW = 288, FIRST_COL = 1, END_COL = 512;
 
+// The texel of pixel k of a span, u and v at pixel 0.
+#if FILL_PEXT
+// u and v in one word: bits 0..23 of u at 0..23, bits 0..23 of v at 40..63, so
+// that one add steps both; u's carries pile up in bits 24..39, room for 65535
+// steps, more than any span takes. The index bits (16..23 of each) sit at
+// 16..23 and 56..63, and one bit extract joins them into v * 256 + u.
+struct texel_walk {
+    uint64_t uv, step;
+
+    texel_walk(uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
+        : uv((static_cast<uint64_t>(v) << 40) | (u & 0xFFFFFFu)),
+          step((static_cast<uint64_t>(dv) << 40) | (du & 0xFFFFFFu))
+    {
+    }
+    FILL_TARGET uint32_t at(const uint32_t* texture, int k) const
+    {
+        return texture[_pext_u64(uv + static_cast<uint64_t>(k) * step, 0xFF000000'00FF0000u)];
+    }
+    void skip(int k) { uv += static_cast<uint64_t>(k) * step; }
+};
+#else
+struct texel_walk {
+    uint32_t u, v, du, dv;
+
+    uint32_t at(const uint32_t* texture, int k) const
+    {
+        const uint32_t uu = u + du * static_cast<uint32_t>(k), vv = v + dv * static_cast<uint32_t>(k);
+        return texture[((vv >> 8) & 0xFF00u) | ((uu >> 16) & 0xFFu)];
+    }
+    void skip(int k)
+    {
+        u += du * static_cast<uint32_t>(k);
+        v += dv * static_cast<uint32_t>(k);
+    }
+};
+#endif
+
 // n pixels (0 or more) from out, u and v at the first one.
 [[gnu::always_inline]] FILL_TARGET inline void textured_span(uint32_t* out, int n, const uint32_t* texture,
                                                              uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
 {
-#if FILL_PEXT
-    // u and v in one word: bits 0..23 of u at 0..23, bits 0..23 of v at 40..63,
-    // stepped by one add; u's carries pile up in bits 24..39, room for 65535 steps,
-    // more than any span takes. The index bits (16..23 of each) sit at 16..23 and
-    // 56..63, and one bit extract joins them into v * 256 + u. Every span is drawn
-    // in line: the loop of the short ones, unrolled, beats the vector form's
-    // stores and reloads of its indices on the long ones too.
-    uint64_t uv = (static_cast<uint64_t>(v) << 40) | (u & 0xFFFFFFu);
-    const uint64_t step = (static_cast<uint64_t>(dv) << 40) | (du & 0xFFFFFFu);
+#if FILL_PEXT || FILL_ROW_BLOCKS
+    // Four pixels at a step, the last four ending at the span's end (writing again
+    // the ones they share with the step before, the same texels), and spans
+    // below four as pixels 0, 1 and n - 1 (again some the same): the loop's
+    // count then changes every four pixels of width, every few rows of a
+    // triangle, not every row, and its last branch is mispredicted that rarely.
+    if (n <= 0)
+        return;
+#if !FILL_PEXT
     if (n >= TEXTURE_SPAN_VECTOR_MIN) {
-#pragma GCC unroll 4
-        for (int i = 0; i < n; ++i) {
-            out[i] = texture[_pext_u64(uv, 0xFF000000'00FF0000u)];
-            uv += step;
-        }
+        texture_span(out, n, texture, u, v, du, dv);
         return;
     }
-    for (int i = 0; i < n; ++i) {
-        out[i] = texture[_pext_u64(uv, 0xFF000000'00FF0000u)];
-        uv += step;
+#endif
+    texel_walk w{u, v, du, dv};
+    if (n < 4) {
+        const int second = std::min(1, n - 1), last = n - 1;
+        const uint32_t t0 = w.at(texture, 0), t1 = w.at(texture, second), t2 = w.at(texture, last);
+        out[0] = t0;
+        out[second] = t1;
+        out[last] = t2;
+        return;
     }
+    texel_walk end = w;
+    end.skip(n - 4);
+    for (int k = 0; k + 4 < n; k += 4) {
+        out[k] = w.at(texture, 0);
+        out[k + 1] = w.at(texture, 1);
+        out[k + 2] = w.at(texture, 2);
+        out[k + 3] = w.at(texture, 3);
+        w.skip(4);
+    }
+    out[n - 4] = end.at(texture, 0);
+    out[n - 3] = end.at(texture, 1);
+    out[n - 2] = end.at(texture, 2);
+    out[n - 1] = end.at(texture, 3);
 #else
     if (n >= TEXTURE_SPAN_VECTOR_MIN) {
         texture_span(out, n, texture, u, v, du, dv);
