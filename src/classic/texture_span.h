@@ -5,7 +5,8 @@
 #pragma once
 #include <cstdint>
 
-// Spans shorter than this are drawn in line by the filler.
+// The filler's forms without the bit extract draw spans shorter than this in
+// line and longer ones here.
 constexpr int TEXTURE_SPAN_VECTOR_MIN = 16;
 
 using texture_span_fn = void (*)(uint32_t* out, int n, const uint32_t* texture, uint32_t u, uint32_t v,

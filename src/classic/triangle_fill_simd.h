@@ -233,10 +233,10 @@ template <class I, bool Textured>
 }
 
 #if FILL_ROW_BLOCKS
-// Exact truncating quotients of four int32 lanes by four positive ones: the
-// correctly rounded double quotient of values below 2^31 in size never reaches
-// the next integer, so truncating it gives the quotient of `/`. (Lanes dividing
-// by 0 give some value, left unused.)
+// Exact truncating quotients of four int32 lanes by four positive ones: a
+// quotient that is no integer lies at least 1 / b from every integer, farther
+// than the rounding of the double quotient moves it for |a| below 2^53, so
+// truncating the double gives the quotient of `/`.
 FILL_TARGET inline __m128i block_divide4(__m128i a, __m128i b)
 {
     return _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(a), _mm256_cvtepi32_pd(b)));
@@ -294,7 +294,9 @@ FILL_TARGET inline void span_rows_part(span_rows& rows, edge<int32_t> a, edge<in
         const __m256i xl = _mm256_srai_epi32(lx, 16), xr = _mm256_srai_epi32(rx, 16);
         const __m256i xs = _mm256_max_epi32(xl, _mm256_set1_epi32(FIRST_COL));
         const __m256i xe = _mm256_min_epi32(xr, _mm256_set1_epi32(END_COL));
-        const __m256i width = _mm256_sub_epi32(xr, xl);
+        // Rows of width 0 (and lanes past the part) have no pixels; 1 keeps their
+        // quotients finite.
+        const __m256i width = _mm256_max_epi32(_mm256_sub_epi32(xr, xl), _mm256_set1_epi32(1));
         const __m256i du = block_divide(_mm256_sub_epi32(ru, lu), width);
         const __m256i dv = block_divide(_mm256_sub_epi32(rv, lv), width);
         const __m256i skip = _mm256_sub_epi32(xs, xl);
