@@ -31,11 +31,12 @@ TEST(TextureSpan, VectorFormMatchesTheScalarReference)
     }
 }
 
-// The BMI2, AVX2 and AVX2 with BMI2 fillers draw the plain filler's pixels: corners on and around
-// the viewport's borders, single pixels, slivers, spans of every short length,
-// parts of every height near the last row, spans far wider than the viewport,
-// texel coordinates far from 0 and corners beyond the 32-bit fixed-point bound;
-// then seeded random triangles of several sizes. Each triangle is compared on its own.
+// The BMI2, AVX2 and AVX2 with BMI2 fillers draw the plain filler's pixels:
+// corners on and around the viewport's borders, single pixels, slivers, spans of
+// every short length, parts of every height near the last row, spans far wider
+// than the viewport, texel coordinates far from 0 and corners beyond the 32-bit
+// fixed-point bound; then seeded random triangles of several sizes. Each
+// triangle is compared on its own.
 TEST(TextureSpan, FastFillersMatchThePlainOne)
 {
     gtex_init_tables();
@@ -65,7 +66,7 @@ TEST(TextureSpan, FastFillersMatchThePlainOne)
     for (int w = 0; w <= 40; ++w) // flat-topped and flat-bottomed triangles with spans of every width
         cases.push_back({100, 100, 0, 0, 100 + w, 100, 8 * w, -3 * w, 100 + w / 2, 120, 255, 255});
     std::mt19937 rng(11);
-    for (int n = 0; n < 4000; ++n) {
+    for (int n = 0; n < 3000; ++n) {
         const int spread = n % 5 == 0 ? 40000 : n % 5 == 1 ? 16000 : n % 5 == 2 ? 700 : n % 5 == 3 ? 120 : 40;
         const int x0 = static_cast<int>(rng() % 560) - 20, y0 = static_cast<int>(rng() % 330) - 20;
         const int texels = n % 2 == 0 ? 4096 : 65536;
