@@ -7,6 +7,11 @@
 #include "classic/object_transform.h"
 #include "classic/primitives.h"
 #include "classic/line_aa.h"
+#include "classic/asc_loader.h"
+#include "classic/mat4.h"
+#include "classic/texture_span.h"
+#include "classic/trunc.h"
+#include "frame/data_dir.h"
 
 #include <cmath>
 #include <memory>
@@ -172,9 +177,103 @@ void BM_object_sort_sphere(benchmark::State& state)
     state.counters["per_face_x_memcpy"] = state.counters["x_memcpy"] / sk.faces;
 }
 
+// The textured triangles of the show's inner object (data/asc/meteor/inside.asc)
+// at several demo times, turned and projected as the show does before it draws
+// them: about 930 faces a frame that cover the viewport once, mostly short spans.
+// Recorded once as the filler's arguments and replayed, a frame's worth per call.
+struct inner_frames {
+    static constexpr double TIMES[] = {3.0, 17.5, 31.0, 44.2, 58.9, 72.3, 90.1, 107.7, 121.4, 139.6};
+    std::vector<std::vector<int>> frames; // 12 arguments per triangle
+    std::vector<uint32_t> texture = std::vector<uint32_t>(256 * 256);
+    size_t triangles = 0, turn = 0;
+
+    inner_frames()
+    {
+        gtex_init_tables();
+        for (int i = 0; i < 256 * 256; ++i)
+            texture[static_cast<size_t>(i)] = static_cast<uint32_t>(i) * 0x9E3779B1u;
+        auto o = std::make_unique<object3d>();
+        o->has_uv = 1;
+        if (!object_load_asc(data_path("data/asc/meteor/inside.asc").c_str(), *o))
+            return;
+        object_set_light(*o, 0, -1, -1, 0, 0, 0);
+        for (double t : TIMES) {
+            const float h = static_cast<float>(t) / 2, s = t < 114.29 ? 1.0f : -1.0f;
+            mat4_identity(o->vertex_matrix);
+            mat4_identity(o->normal_matrix);
+            object_rotate_matrices(*o, 0, t < 86.04 || (t > 114.29 && t < 128.99) ? h : -h, 0);
+            object_rotate_matrices(*o, 0.3141592741f, 0, 0);
+            object_rotate_matrices(*o, 0, 0, s * h);
+            object_transform(*o);
+            object_sort_faces_range(*o, -2048, -20);
+            object_project(*o, 256, 144);
+            std::vector<int> f;
+            for (int k = o->face_count - 1; k >= 0; --k) {
+                const object_face& face = o->faces[o->draw_order[k]];
+                if (!face.visible)
+                    continue;
+                for (int c : {face.a, face.b, face.c}) {
+                    f.push_back(trunc_i32(o->screen_vertices[c].x));
+                    f.push_back(trunc_i32(o->screen_vertices[c].y));
+                    f.push_back(o->work_vertices[c].iu);
+                    f.push_back(o->work_vertices[c].iv);
+                }
+            }
+            triangles += f.size() / 12;
+            frames.push_back(std::move(f));
+        }
+    }
+
+    template <class F>
+    void draw_next(uint32_t* pixels, F&& fill)
+    {
+        const std::vector<int>& f = frames[turn];
+        turn = (turn + 1) % frames.size();
+        for (size_t i = 0; i < f.size(); i += 12)
+            fill(pixels, texture.data(), f[i], f[i + 1], f[i + 4], f[i + 5], f[i + 8], f[i + 9], f[i + 2], f[i + 3],
+                 f[i + 6], f[i + 7], f[i + 10], f[i + 11]);
+    }
+};
+
+template <class F>
+void inner_object_case(benchmark::State& state, F&& fill)
+{
+    static inner_frames in;
+    if (in.frames.empty()) {
+        state.SkipWithError("data/asc/meteor/inside.asc not found (run from the project root)");
+        return;
+    }
+    uint32_t* pixels = s().frame.data();
+    bench::run_ratio(state, bench::frame_memcpy_ns(), "x_memcpy", [&] { in.draw_next(pixels, fill); });
+    const double per_frame = static_cast<double>(in.triangles) / static_cast<double>(in.frames.size());
+    state.counters["ns_per_triangle"] = state.counters["us"] * 1000.0 / per_frame;
+    state.counters["triangles"] = per_frame;
+}
+
+// The filler the show runs, then each of its forms the processor has.
+void BM_fill_textured_inner_object(benchmark::State& state)
+{
+    inner_object_case(state, fill_textured_triangle);
+}
+
+void BM_fill_textured_form(benchmark::State& state, textured_fill_fn (*available)())
+{
+    if (textured_fill_fn f = available())
+        inner_object_case(state, f);
+    else
+        state.SkipWithError("not on this processor");
+}
+
+textured_fill_fn plain_form() { return fill_textured_triangle_plain; }
+
 BENCHMARK(BM_memset_frame);
 BENCHMARK(BM_object_draw_flat);
 BENCHMARK(BM_object_draw_textured);
+BENCHMARK(BM_fill_textured_inner_object);
+BENCHMARK_CAPTURE(BM_fill_textured_form, plain, plain_form);
+BENCHMARK_CAPTURE(BM_fill_textured_form, bmi2, fill_textured_bmi2_if_available);
+BENCHMARK_CAPTURE(BM_fill_textured_form, avx2_plain, fill_textured_avx2_plain_if_available);
+BENCHMARK_CAPTURE(BM_fill_textured_form, avx2, fill_textured_avx2_if_available);
 BENCHMARK(BM_fill_flat_triangle);
 BENCHMARK(BM_object_draw_wire_aa);
 BENCHMARK(BM_object_sort_faces);

@@ -23,17 +23,31 @@ textured_fill_fn fill_textured_bmi2_if_available()
     return __builtin_cpu_supports("bmi2") ? fill_textured_triangle_bmi2 : nullptr;
 }
 
+textured_fill_fn fill_textured_avx2_plain_if_available()
+{
+    return __builtin_cpu_supports("avx2") ? fill_textured_triangle_avx2_plain : nullptr;
+}
+
+textured_fill_fn fill_textured_avx2_if_available()
+{
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") ? fill_textured_triangle_avx2 : nullptr;
+}
+
 namespace {
 
 // The bit extract is one cheap instruction except on AMD's families 15h and 17h
 // (the last Bulldozers and the first two Zens), which run it in microcode, many
-// times slower than the plain shifts and masks it replaces: there the plain
-// form is faster.
+// times slower than the plain shifts and masks it replaces: there the forms
+// without it are faster.
 const textured_fill_fn textured_fill = [] {
     __builtin_cpu_init(); // this runs among the static constructors
-    textured_fill_fn f = fill_textured_bmi2_if_available();
     const bool slow_extract = __builtin_cpu_is("amdfam15h") || __builtin_cpu_is("amdfam17h");
-    return f != nullptr && !slow_extract ? f : fill_textured_triangle_plain;
+    for (textured_fill_fn f : {slow_extract ? nullptr : fill_textured_avx2_if_available(),
+                               fill_textured_avx2_plain_if_available(),
+                               slow_extract ? nullptr : fill_textured_bmi2_if_available()})
+        if (f != nullptr)
+            return f;
+    return fill_textured_triangle_plain;
 }();
 
 } // namespace
