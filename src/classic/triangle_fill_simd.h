@@ -123,6 +123,15 @@ struct texel_walk {
 };
 #endif
 
+// Four texels from w's place into out[0..3], gathered in a register and written
+// by one store: a store a pixel is the slower of the two.
+[[gnu::always_inline]] FILL_TARGET inline void put_four(uint32_t* out, const texel_walk& w, const uint32_t* texture)
+{
+    const __m128i four = _mm_setr_epi32(static_cast<int>(w.at(texture, 0)), static_cast<int>(w.at(texture, 1)),
+                                        static_cast<int>(w.at(texture, 2)), static_cast<int>(w.at(texture, 3)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), four);
+}
+
 // n pixels (0 or more) from out, u and v at the first one.
 [[gnu::always_inline]] FILL_TARGET inline void textured_span(uint32_t* out, int n, const uint32_t* texture,
                                                              uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
@@ -153,16 +162,10 @@ struct texel_walk {
     texel_walk end = w;
     end.skip(n - 4);
     for (int k = 0; k + 4 < n; k += 4) {
-        out[k] = w.at(texture, 0);
-        out[k + 1] = w.at(texture, 1);
-        out[k + 2] = w.at(texture, 2);
-        out[k + 3] = w.at(texture, 3);
+        put_four(out + k, w, texture);
         w.skip(4);
     }
-    out[n - 4] = end.at(texture, 0);
-    out[n - 3] = end.at(texture, 1);
-    out[n - 2] = end.at(texture, 2);
-    out[n - 1] = end.at(texture, 3);
+    put_four(out + n - 4, end, texture);
 #else
     if (n >= TEXTURE_SPAN_VECTOR_MIN) {
         texture_span(out, n, texture, u, v, du, dv);
