@@ -260,8 +260,9 @@ template <class U>
 {
     constexpr uint32_t N = sizeof(U) / 4;
     const uint32_t base = static_cast<uint32_t>(wsub(v, wmul(back, d)));
-    out = (U{} + base) + lane_index<U> * static_cast<uint32_t>(d);
-    step = U{} + static_cast<uint32_t>(d) * N;
+    const U dv = U{} + static_cast<uint32_t>(d); // one broadcast for both
+    out = (U{} + base) + lane_index<U> * dv;
+    step = dv * N;
 }
 
 // One group of N columns from x; `keep` marks lanes that stay as they are.
@@ -474,17 +475,13 @@ VELMAR_WALK_INLINE void span(uint32_t* row, int32_t* zrow, const point& p, const
     }
 #endif
     if constexpr (has_vector_run<F> && L == 8) {
-        if ((width & 7) == 0) {
-            vector_run<F, vec8u, vec8i>(row, zrow, x0, x1, s, d, colour);
-            return;
-        }
+        // The row length is a multiple of 8 (triangle_avx2 sees to it).
+        vector_run<F, vec8u, vec8i>(row, zrow, x0, x1, s, d, colour);
+        return;
     }
-    if constexpr (has_vector_run<F> && L >= 4) {
+    if constexpr (has_vector_run<F> && L == 4) {
         if ((width & 3) == 0) {
-            if constexpr (L == 4)
-                vector_run<F, vec4u, vec4i>(row, zrow, x0, x1, s, d, colour);
-            else // a row length that is a multiple of 4 but not of 8
-                vector_run<F, vec4u, vec4i>(row, zrow, x0, x1, s, d, vec4u{} + un.colour);
+            vector_run<F, vec4u, vec4i>(row, zrow, x0, x1, s, d, colour);
             return;
         }
     }
@@ -615,7 +612,11 @@ template <uint32_t F>
 [[gnu::target("avx2"), gnu::noinline]] void triangle_avx2(uint32_t* pixels, const vertex& v0, const vertex& v1,
                                                           const vertex& v2, const uniforms& un)
 {
-    triangle_body<F, 8>(pixels, v0, v1, v2, un);
+    // 8-pixel groups need rows of a multiple of 8; other rows take 4 at a time.
+    if ((render_ctx.width & 7) == 0)
+        triangle_body<F, 8>(pixels, v0, v1, v2, un);
+    else
+        triangle_body<F, 4>(pixels, v0, v1, v2, un);
 }
 #endif
 

@@ -293,7 +293,9 @@ void vescene::draw_mesh(uint32_t* pixels)
                     continue;
             }
             // Wholly inside the window: nothing to ask; outside an edge: nothing to
-            // draw; across an edge (or a window without masks): the clip's own test.
+            // draw; across an edge: drawn, the mode's clip cutting it (the masks
+            // are the clip's own test, so asking it again would find the same);
+            // a window without masks: the clip's own test.
             const int e = masks ? screen_window_first_edge(all) : -1;
             if (clip_first && e >= 0 && e < 4 && ((any >> e) & 1u) == 0) {
                 poly_clip_screen_empty();
@@ -301,7 +303,7 @@ void vescene::draw_mesh(uint32_t* pixels)
             }
             for (int k = 0; k < 3; ++k)
                 poly.vertices[k].position.set(s[k]->x, s[k]->y, s[k]->z);
-            if (clip_first && e < 4 && poly_screen_outside(&poly))
+            if (clip_first && e < 0 && poly_screen_outside(&poly))
                 continue;
             inside = (all & KEPT_IN_RANGE) == KEPT_IN_RANGE;
         } else {

@@ -270,53 +270,61 @@ TEST_F(FillFlatTest, WideSpansEqualThePlainLoop)
     // with 8- and 4-pixel spans (as far as this processor runs them) and with
     // the plain per-pixel loop: small ones of a few pixels to a few tens (most
     // of a scene's), slivers one pixel wide, large ones, and ones far larger
-    // than the target, cut on every side.
+    // than the target, cut on every side. Rows of a multiple of 8 pixels, of 4
+    // but not 8, and of an odd length (the wide builds fall back to narrower
+    // steps), on targets whose last pixel ends at an inaccessible page.
     std::vector<int> widths = {1, 4};
     if (render_fill::fill_lanes_best() == 8)
         widths.push_back(8);
-    for (int which = 0; which < 8; ++which) {
-        std::vector<uint32_t> images[3];
-        std::vector<int32_t> depths[3];
-        for (size_t pass = 0; pass < widths.size(); ++pass) {
-            render_fill::fill_lanes = widths[pass];
-            uint32_t seed = 99;
-            auto rnd = [&](int lo, int hi) {
-                seed = seed * 1103515245u + 12345u;
-                return lo + static_cast<int>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
-            };
-            zbuffer_clear();
-            target t(0x00302010);
-            const int sizes[] = {200, 3, 6, 12, 25, 40, 1500, 25, 8, 0}; // 0: a sliver
-            for (int k = 0; k < 4000; ++k) {
-                int cx = rnd(-20, W + 20), cy = rnd(-20, H + 20), s = sizes[k % 10];
-                auto v = [&] {
-                    return fv{cx + rnd(-s, s), cy + rnd(-s, s), rnd(-3000, -1), rnd(0, 255), rnd(0, 255), rnd(0, 255)};
+    const struct {
+        int w, h;
+    } frames[] = {{W, H}, {300, 200}, {301, 97}};
+    for (const auto& frame : frames)
+        for (int which = 0; which < 8; ++which) {
+            std::vector<uint32_t> images[3];
+            std::vector<int32_t> depths[3];
+            ASSERT_EQ(render_init(frame.w, frame.h), 0);
+            for (size_t pass = 0; pass < widths.size(); ++pass) {
+                render_fill::fill_lanes = widths[pass];
+                uint32_t seed = 99;
+                auto rnd = [&](int lo, int hi) {
+                    seed = seed * 1103515245u + 12345u;
+                    return lo + static_cast<int>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
                 };
-                fv a, b, c;
-                if (s == 0) { // b and c one column apart, far from a
-                    a = fv{cx, cy, rnd(-3000, -1), rnd(0, 255), rnd(0, 255), rnd(0, 255)};
-                    b = fv{cx + rnd(-60, 60), cy + rnd(-60, 60), rnd(-3000, -1), rnd(0, 255), rnd(0, 255), rnd(0, 255)};
-                    c = b;
-                    c.x += 1;
-                    c.z = rnd(-3000, -1);
-                } else {
-                    a = v();
-                    b = v();
-                    c = v();
+                zbuffer_clear();
+                fenced t(static_cast<size_t>(frame.w) * frame.h, 0x00302010);
+                const int sizes[] = {200, 3, 6, 12, 25, 40, 1500, 25, 8, 0}; // 0: a sliver
+                for (int k = 0; k < 4000; ++k) {
+                    int cx = rnd(-20, frame.w + 20), cy = rnd(-20, frame.h + 20), s = sizes[k % 10];
+                    auto v = [&] {
+                        return fv{cx + rnd(-s, s), cy + rnd(-s, s), rnd(-3000, -1), rnd(0, 255), rnd(0, 255), rnd(0, 255)};
+                    };
+                    fv a, b, c;
+                    if (s == 0) { // b and c one column apart, far from a
+                        a = fv{cx, cy, rnd(-3000, -1), rnd(0, 255), rnd(0, 255), rnd(0, 255)};
+                        b = fv{cx + rnd(-60, 60), cy + rnd(-60, 60), rnd(-3000, -1), rnd(0, 255), rnd(0, 255), rnd(0, 255)};
+                        c = b;
+                        c.x += 1;
+                        c.z = rnd(-3000, -1);
+                    } else {
+                        a = v();
+                        b = v();
+                        c = v();
+                    }
+                    draw(which, t.data(), a, b, c, static_cast<uint32_t>(rnd(0, 0xFFFFFF)), rnd(0, 256));
                 }
-                draw(which, t.data(), a, b, c, static_cast<uint32_t>(rnd(0, 0xFFFFFF)), rnd(0, 256));
+                images[pass].assign(t.data(), t.data() + t.size());
+                depths[pass].assign(render_ctx.zbuffer, render_ctx.zbuffer + render_ctx.pixel_count);
             }
-            images[pass] = t.copy();
-            depths[pass].assign(render_ctx.zbuffer, render_ctx.zbuffer + render_ctx.pixel_count);
+            render_fill::fill_lanes = render_fill::fill_lanes_best();
+            for (size_t pass = 1; pass < widths.size(); ++pass) {
+                const std::string name = std::to_string(frame.w) + "x" + std::to_string(frame.h) + "_lanes" +
+                                         std::to_string(widths[pass]) + "_member_" + std::to_string(which);
+                EXPECT_TRUE(images_equal(images[pass].data(), images[0].data(), frame.w, frame.h, name)) << name;
+                EXPECT_TRUE(depths[pass] == depths[0]) << name;
+            }
         }
-        render_fill::fill_lanes = render_fill::fill_lanes_best();
-        for (size_t pass = 1; pass < widths.size(); ++pass) {
-            EXPECT_TRUE(images_equal(images[pass].data(), images[0].data(), W, H,
-                                     "lanes" + std::to_string(widths[pass]) + "_member_" + std::to_string(which)))
-                << "member " << which << ", " << widths[pass] << " lanes";
-            EXPECT_TRUE(depths[pass] == depths[0]) << "member " << which << ", " << widths[pass] << " lanes";
-        }
-    }
+    setup_show_renderer();
 }
 
 } // namespace
