@@ -184,6 +184,7 @@ void BM_object_sort_sphere(benchmark::State& state)
 struct inner_frames {
     static constexpr double TIMES[] = {3.0, 17.5, 31.0, 44.2, 58.9, 72.3, 90.1, 107.7, 121.4, 139.6};
     std::vector<std::vector<int>> frames; // 12 arguments per triangle
+    std::vector<std::unique_ptr<object3d>> objects; // the object as drawn at each time
     std::vector<uint32_t> texture = std::vector<uint32_t>(256 * 256);
     size_t triangles = 0, turn = 0;
 
@@ -221,6 +222,7 @@ struct inner_frames {
             }
             triangles += f.size() / 12;
             frames.push_back(std::move(f));
+            objects.push_back(std::make_unique<object3d>(*o));
         }
     }
 
@@ -235,10 +237,16 @@ struct inner_frames {
     }
 };
 
+inner_frames& inner()
+{
+    static inner_frames in;
+    return in;
+}
+
 template <class F>
 void inner_object_case(benchmark::State& state, F&& fill)
 {
-    static inner_frames in;
+    inner_frames& in = inner();
     if (in.frames.empty()) {
         state.SkipWithError("data/asc/meteor/inside.asc not found (run from the project root)");
         return;
@@ -248,6 +256,23 @@ void inner_object_case(benchmark::State& state, F&& fill)
     const double per_frame = static_cast<double>(in.triangles) / static_cast<double>(in.frames.size());
     state.counters["ns_per_triangle"] = state.counters["us"] * 1000.0 / per_frame;
     state.counters["triangles"] = per_frame;
+}
+
+// The same frames drawn whole by object_draw_textured, from the turned object.
+void BM_object_draw_textured_inner(benchmark::State& state)
+{
+    inner_frames& in = inner();
+    if (in.frames.empty()) {
+        state.SkipWithError("data/asc/meteor/inside.asc not found (run from the project root)");
+        return;
+    }
+    uint32_t* pixels = s().frame.data();
+    size_t turn = 0;
+    bench::run_ratio(state, bench::frame_memcpy_ns(), "x_memcpy", [&] {
+        object_draw_textured(pixels, *in.objects[turn], in.texture.data());
+        turn = (turn + 1) % in.objects.size();
+    });
+    state.counters["faces"] = in.objects[0]->face_count;
 }
 
 // The filler the show runs, then each of its forms the processor has.
@@ -270,6 +295,7 @@ BENCHMARK(BM_memset_frame);
 BENCHMARK(BM_object_draw_flat);
 BENCHMARK(BM_object_draw_textured);
 BENCHMARK(BM_fill_textured_inner_object);
+BENCHMARK(BM_object_draw_textured_inner);
 BENCHMARK_CAPTURE(BM_fill_textured_form, plain, plain_form);
 BENCHMARK_CAPTURE(BM_fill_textured_form, bmi2, fill_textured_bmi2_if_available);
 BENCHMARK_CAPTURE(BM_fill_textured_form, avx2_plain, fill_textured_avx2_plain_if_available);

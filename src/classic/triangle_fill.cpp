@@ -11,11 +11,32 @@ void fill_flat_triangle(uint32_t* pixels, int x0, int y0, int x1, int y1, int x2
     fill_any<false>(pixels, nullptr, c, colour);
 }
 
+void fill_flat_triangles(uint32_t* pixels, const fill_face* faces, const uint32_t* colours, int count)
+{
+    fill_list<false>(pixels, nullptr, faces, colours, count);
+}
+
 void fill_textured_triangle_plain(uint32_t* pixels, const uint32_t* texture, int x0, int y0, int x1, int y1, int x2,
                                   int y2, int u0, int v0, int u1, int v1, int u2, int v2)
 {
     const int c[12] = {x0, y0, u0, v0, x1, y1, u1, v1, x2, y2, u2, v2};
     fill_any<true>(pixels, texture, c, 0);
+}
+
+void fill_textured_triangles_plain(uint32_t* pixels, const uint32_t* texture, const fill_face* faces, int count)
+{
+    fill_list<true>(pixels, texture, faces, nullptr, count);
+}
+
+textured_list_fn fill_textured_list_of(textured_fill_fn form)
+{
+    if (form == fill_textured_triangle_avx2)
+        return fill_textured_triangles_avx2;
+    if (form == fill_textured_triangle_avx2_plain)
+        return fill_textured_triangles_avx2_plain;
+    if (form == fill_textured_triangle_bmi2)
+        return fill_textured_triangles_bmi2;
+    return fill_textured_triangles_plain;
 }
 
 textured_fill_fn fill_textured_bmi2_if_available()
@@ -50,6 +71,8 @@ const textured_fill_fn textured_fill = [] {
     return fill_textured_triangle_plain;
 }();
 
+const textured_list_fn textured_list = fill_textured_list_of(textured_fill);
+
 } // namespace
 
 void fill_textured_triangle(uint32_t* pixels, const uint32_t* texture, int x0, int y0, int x1,
@@ -57,4 +80,9 @@ void fill_textured_triangle(uint32_t* pixels, const uint32_t* texture, int x0, i
                             int v2)
 {
     textured_fill(pixels, texture, x0, y0, x1, y1, x2, y2, u0, v0, u1, v1, u2, v2);
+}
+
+void fill_textured_triangles(uint32_t* pixels, const uint32_t* texture, const fill_face* faces, int count)
+{
+    textured_list(pixels, texture, faces, count);
 }

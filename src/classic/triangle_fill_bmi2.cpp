@@ -10,3 +10,8 @@ void fill_textured_triangle_bmi2(uint32_t* pixels, const uint32_t* texture, int 
     const int c[12] = {x0, y0, u0, v0, x1, y1, u1, v1, x2, y2, u2, v2};
     fill_any<true>(pixels, texture, c, 0);
 }
+
+void fill_textured_triangles_bmi2(uint32_t* pixels, const uint32_t* texture, const fill_face* faces, int count)
+{
+    fill_list<true>(pixels, texture, faces, nullptr, count);
+}

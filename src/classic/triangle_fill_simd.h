@@ -25,6 +25,7 @@
 #endif
 #include "classic/primitives.h"
 #include "classic/texture_span.h"
+#include "classic/triangle_fill.h"
 #include "render/pixel_ops.h"
 
 #include <algorithm>
@@ -384,6 +385,18 @@ FILL_TARGET void fill_any(uint32_t* pixels, const uint32_t* texture, const int (
     else
         fill_triangle<int64_t, Textured>(pixels, texture, {c[0], c[1], c[2], c[3]}, {c[4], c[5], c[6], c[7]},
                                          {c[8], c[9], c[10], c[11]}, colour);
+}
+
+// The triangles of a list with the filler in line, colours[i] for the flat one.
+template <bool Textured>
+FILL_TARGET void fill_list(uint32_t* pixels, const uint32_t* texture, const fill_face* faces,
+                           const uint32_t* colours, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const fill_corner &a = faces[i].a, &b = faces[i].b, &c = faces[i].c;
+        const int k[12] = {a.x, a.y, a.u, a.v, b.x, b.y, b.u, b.v, c.x, c.y, c.u, c.v};
+        fill_any<Textured>(pixels, texture, k, Textured ? 0 : colours[i]);
+    }
 }
 
 } // namespace
