@@ -4,12 +4,17 @@
 
 #include "classic/line_aa.h"
 #include "classic/object_sort.h"
+#include "classic/primitives.h"
+#include "classic/trunc.h"
 #include "support/image_compare.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -229,6 +234,105 @@ TEST_F(ClassicObjectDraw, FarAndNonFinitePositionsAreSafe)
     draw_line_aa_clipped(frame.data(), -huge, -huge, huge, huge, 255, 255, 255);
     draw_line_aa_clipped(frame.data(), nan, 0, 100, 100, 255, 255, 255);
     SUCCEED();
+}
+
+} // namespace
+
+namespace {
+
+// The flat and textured drawers against the same faces drawn one at a time with
+// the single-triangle fillers: seeded random objects of more faces than one list
+// holds, with hidden faces, corners past the vertex count, positions far off
+// screen, beyond 32 bits and not finite, lit and unlit colours; the last round's
+// corners crowd into two pixels, where the facing test's products are fractions.
+TEST_F(ClassicObjectDraw, DrawersMatchTheirFacesOneAtATime)
+{
+    std::mt19937 rng(5);
+    bool crowded = false;
+    auto coordinate = [&](int limit) {
+        if (crowded)
+            return 100.0f + static_cast<float>(rng() % 16) * 0.125f;
+        switch (rng() % 16) {
+        case 0: return std::numeric_limits<float>::quiet_NaN();
+        case 1: return (rng() % 2 ? 1 : -1) * std::numeric_limits<float>::infinity();
+        case 2: return static_cast<float>((rng() % 2 ? 1.0 : -1.0) * (2147483520.0 + rng() % 3 * 128.0 + rng() % 1000000));
+        case 3: return static_cast<float>(static_cast<int>(rng() % 100001) - 50000);
+        default: return static_cast<float>(rng() % (limit * 400 + 400)) / 100.0f - 2.0f;
+        }
+    };
+    std::vector<uint32_t> texture(256 * 256), want(W * H);
+    for (size_t i = 0; i < texture.size(); ++i)
+        texture[i] = static_cast<uint32_t>(i * 2654435761u);
+    for (int round = 0; round < 6; ++round) {
+        o = std::make_unique<object3d>();
+        crowded = round == 5;
+        o->vertex_count = 3 + static_cast<int>(rng() % 400);
+        o->face_count = 1 + static_cast<int>(rng() % 900);
+        for (int i = 0; i < o->vertex_count + 8; ++i) { // 8 past the count for the stray corners
+            o->screen_vertices[i].x = coordinate(512);
+            o->screen_vertices[i].y = coordinate(288);
+            o->work_vertices[i].iu = static_cast<int32_t>(rng() % 100000) - 50000;
+            o->work_vertices[i].iv = static_cast<int32_t>(rng() % 100000) - 50000;
+        }
+        for (int f = 0; f < o->face_count; ++f) {
+            const int corners = o->vertex_count + (rng() % 50 == 0 ? 8 : 0);
+            object_face& face = o->faces[f];
+            face.a = static_cast<uint16_t>(rng() % corners);
+            face.b = static_cast<uint16_t>(rng() % corners);
+            face.c = static_cast<uint16_t>(rng() % corners);
+            face.visible = static_cast<uint8_t>(rng() % 3 != 0);
+            for (float& n : o->work_normals[f])
+                n = static_cast<float>(rng() % 600) - 300.0f;
+            o->draw_order[f] = f;
+        }
+        std::shuffle(o->draw_order, o->draw_order + o->face_count, rng);
+        o->light_dir[0] = 0.6f;
+        o->light_dir[2] = 0.8f;
+        o->fill_lit = round % 2;
+        o->fill_colour[0] = 200;
+        o->fill_colour[1] = 100;
+        o->fill_colour[2] = 255;
+        auto corner = [&](int i, float add_x) {
+            const object_vertex& s = o->screen_vertices[i];
+            return std::pair{trunc_i32(s.x + add_x), trunc_i32(s.y)};
+        };
+
+        std::fill(want.begin(), want.end(), 7u);
+        for (int k = o->face_count - 1; k >= 0; --k) {
+            const int f = o->draw_order[k];
+            const object_face& face = o->faces[f];
+            const object_vertex &a = o->screen_vertices[face.a], &b = o->screen_vertices[face.b],
+                                &c = o->screen_vertices[face.c];
+            const float d = (a.y - c.y) * ((b.x + 1.0f) - (a.x + 1.0f)) - (b.y - a.y) * ((a.x + 1.0f) - (c.x + 1.0f));
+            if (!face.visible || trunc_i32(d) >= 0)
+                continue;
+            const auto [xa, ya] = corner(face.a, 1.0f);
+            const auto [xb, yb] = corner(face.b, 1.0f);
+            const auto [xc, yc] = corner(face.c, 1.0f);
+            fill_flat_triangle(want.data(), xa, ya, xb, yb, xc, yc,
+                               object_face_colour(*o, f, o->fill_colour, o->fill_lit));
+        }
+        std::fill(frame.begin(), frame.end(), 7u);
+        object_draw_flat(frame.data(), *o, 0);
+        ASSERT_EQ(frame, want) << "flat, round " << round;
+
+        std::fill(want.begin(), want.end(), 7u);
+        for (int k = o->face_count - 1; k >= 0; --k) {
+            const object_face& face = o->faces[o->draw_order[k]];
+            if (!face.visible)
+                continue;
+            const auto [xa, ya] = corner(face.a, 0.0f);
+            const auto [xb, yb] = corner(face.b, 0.0f);
+            const auto [xc, yc] = corner(face.c, 0.0f);
+            const object_vertex &ta = o->work_vertices[face.a], &tb = o->work_vertices[face.b],
+                                &tc = o->work_vertices[face.c];
+            fill_textured_triangle(want.data(), texture.data(), xa, ya, xb, yb, xc, yc, ta.iu, ta.iv, tb.iu, tb.iv,
+                                   tc.iu, tc.iv);
+        }
+        std::fill(frame.begin(), frame.end(), 7u);
+        object_draw_textured(frame.data(), *o, texture.data());
+        ASSERT_EQ(frame, want) << "textured, round " << round;
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "classic/texture_span.h"
+#include "classic/triangle_fill.h"
 #include "image/gtex.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,39 @@ TEST(TextureSpan, FastFillersMatchThePlainOne)
                       c[11]);
             ASSERT_EQ(got, want) << form.name << " case " << i << " corner " << c[0] << "," << c[1];
         }
+    }
+}
+
+// Each form's list filler against the same form a triangle at a time: seeded
+// random triangles, some beyond the 32-bit bound, overlapping in one frame.
+TEST(TextureSpan, ListFormsDrawAsTheirSingleForms)
+{
+    gtex_init_tables();
+    std::vector<uint32_t> texture(256 * 256);
+    for (size_t i = 0; i < texture.size(); ++i)
+        texture[i] = static_cast<uint32_t>(i * 2654435761u);
+    std::mt19937 rng(3);
+    std::vector<fill_face> faces(500);
+    for (size_t n = 0; n < faces.size(); ++n) {
+        const int spread = n % 7 == 0 ? 40000 : n % 2 ? 300 : 30;
+        for (fill_corner* c : {&faces[n].a, &faces[n].b, &faces[n].c})
+            *c = {static_cast<int>(rng() % (2 * spread + 1)) - spread + 256,
+                  static_cast<int>(rng() % (2 * spread + 1)) - spread + 144, static_cast<int>(rng() % 4096) - 2048,
+                  static_cast<int>(rng() % 4096) - 2048};
+    }
+    const textured_fill_fn forms[] = {fill_textured_triangle_plain, fill_textured_bmi2_if_available(),
+                                      fill_textured_avx2_plain_if_available(), fill_textured_avx2_if_available()};
+    std::vector<uint32_t> want(512 * 288, 7u), got(512 * 288, 7u);
+    for (textured_fill_fn form : forms) {
+        if (form == nullptr)
+            continue; // not on this processor
+        std::fill(want.begin(), want.end(), 7u);
+        std::fill(got.begin(), got.end(), 7u);
+        for (const fill_face& f : faces)
+            form(want.data(), texture.data(), f.a.x, f.a.y, f.b.x, f.b.y, f.c.x, f.c.y, f.a.u, f.a.v, f.b.u, f.b.v,
+                 f.c.u, f.c.v);
+        fill_textured_list_of(form)(got.data(), texture.data(), faces.data(), static_cast<int>(faces.size()));
+        ASSERT_EQ(got, want);
     }
 }
 
