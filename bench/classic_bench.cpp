@@ -275,6 +275,29 @@ void BM_object_draw_textured_inner(benchmark::State& state)
     state.counters["faces"] = in.objects[0]->face_count;
 }
 
+// The per-frame steps of the inner object before its sort: transform, then projection.
+void BM_object_transform_inner(benchmark::State& state)
+{
+    inner_frames& in = inner();
+    if (in.objects.empty()) {
+        state.SkipWithError("data/asc/meteor/inside.asc not found (run from the project root)");
+        return;
+    }
+    object3d& o = *in.objects[0];
+    bench::run_ratio(state, bench::frame_memcpy_ns(), "x_memcpy", [&] { object_transform(o); });
+}
+
+void BM_object_project_inner(benchmark::State& state)
+{
+    inner_frames& in = inner();
+    if (in.objects.empty()) {
+        state.SkipWithError("data/asc/meteor/inside.asc not found (run from the project root)");
+        return;
+    }
+    object3d& o = *in.objects[0];
+    bench::run_ratio(state, bench::frame_memcpy_ns(), "x_memcpy", [&] { object_project(o, 256, 144); });
+}
+
 // The filler the show runs, then each of its forms the processor has.
 void BM_fill_textured_inner_object(benchmark::State& state)
 {
@@ -296,6 +319,8 @@ BENCHMARK(BM_object_draw_flat);
 BENCHMARK(BM_object_draw_textured);
 BENCHMARK(BM_fill_textured_inner_object);
 BENCHMARK(BM_object_draw_textured_inner);
+BENCHMARK(BM_object_transform_inner);
+BENCHMARK(BM_object_project_inner);
 BENCHMARK_CAPTURE(BM_fill_textured_form, plain, plain_form);
 BENCHMARK_CAPTURE(BM_fill_textured_form, bmi2, fill_textured_bmi2_if_available);
 BENCHMARK_CAPTURE(BM_fill_textured_form, avx2_plain, fill_textured_avx2_plain_if_available);

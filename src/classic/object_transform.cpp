@@ -3,6 +3,7 @@
 #include "classic/mat4.h"
 
 #include <cmath>
+#include <emmintrin.h>
 
 void object_set_light(object3d& o, int x0, int y0, int z0, int x1, int y1, int z1)
 {
@@ -60,15 +61,44 @@ void object_transform(object3d& o)
     transform_normals(o);
 }
 
+namespace {
+
+// A working depth of exactly 0 (either sign) becomes 1, in place.
+float project_depth(object_vertex& w)
+{
+    if (w.z == 0.0f)
+        w.z = 1.0f;
+    return w.z;
+}
+
+__m128 load_xy(const object_vertex& v)
+{
+    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.x)));
+}
+
+} // namespace
+
+// Two vertices at a step, x0 y0 x1 y1 in the lanes of one multiply, divide and
+// add: the same float operations as one vertex at a time.
 void object_project(object3d& o, int cx, int cy)
 {
     const float fx = static_cast<float>(cx), fy = static_cast<float>(cy);
-    for (int i = 0; i < o.vertex_count; ++i) {
+    const __m128 centre = _mm_setr_ps(fx, fy, fx, fy), scale = _mm_set1_ps(120.0f);
+    int i = 0;
+    for (; i + 2 <= o.vertex_count; i += 2) {
+        object_vertex &w0 = o.work_vertices[i], &w1 = o.work_vertices[i + 1];
+        const float z0 = project_depth(w0), z1 = project_depth(w1);
+        const __m128 xy = _mm_movelh_ps(load_xy(w0), load_xy(w1));
+        const __m128 z = _mm_setr_ps(z0, z0, z1, z1);
+        const __m128 s = _mm_add_ps(_mm_div_ps(_mm_mul_ps(xy, scale), z), centre);
+        _mm_storel_pi(reinterpret_cast<__m64*>(&o.screen_vertices[i].x), s);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(&o.screen_vertices[i + 1].x), s);
+    }
+    for (; i < o.vertex_count; ++i) {
         object_vertex& w = o.work_vertices[i];
-        if (w.z == 0.0f)
-            w.z = 1.0f;
-        o.screen_vertices[i].x = w.x * 120.0f / w.z + fx;
-        o.screen_vertices[i].y = w.y * 120.0f / w.z + fy;
+        const float z = project_depth(w);
+        o.screen_vertices[i].x = w.x * 120.0f / z + fx;
+        o.screen_vertices[i].y = w.y * 120.0f / z + fy;
     }
 }
 

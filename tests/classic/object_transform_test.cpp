@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,6 +79,50 @@ TEST(ClassicObjectTransform, ProjectionAndDepthZero)
     EXPECT_FLOAT_EQ(o->screen_vertices[0].x, 2 * 10 * (120.0f / 360.0f) + 256);
     EXPECT_FLOAT_EQ(o->screen_vertices[0].y, 2 * 20 * (120.0f / 360.0f) + 144);
     EXPECT_EQ(o->work_vertices[0].z, -120.0f);
+}
+
+// The projection, two vertices at a step, against the formula one vertex at a
+// time, bit for bit: odd and even counts, depths of 0 of either sign, tiny,
+// huge and not finite values, and nothing written past the last vertex.
+TEST(ClassicObjectTransform, ProjectionMatchesTheFormulaBitForBit)
+{
+    std::mt19937 rng(9);
+    auto value = [&] {
+        switch (rng() % 10) {
+        case 0: return 0.0f;
+        case 1: return -0.0f;
+        case 2: return std::numeric_limits<float>::quiet_NaN();
+        case 3: return std::numeric_limits<float>::infinity();
+        case 4: return 1e-30f;
+        case 5: return -3e30f;
+        default: return static_cast<float>(static_cast<int>(rng() % 200001) - 100000) / 97.0f;
+        }
+    };
+    auto o = std::make_unique<object3d>();
+    for (int count : {0, 1, 2, 7, 600, 601}) {
+        o->vertex_count = count;
+        for (int i = 0; i <= count; ++i)
+            o->work_vertices[i] = {value(), value(), value(), 0, 0, 0, 0};
+        o->screen_vertices[count] = {5, 6, 0, 0, 0, 0, 0};
+        std::vector<object_vertex> want(o->work_vertices, o->work_vertices + count);
+        std::vector<float> sx(count), sy(count);
+        for (int i = 0; i < count; ++i) {
+            object_vertex& w = want[static_cast<size_t>(i)];
+            if (w.z == 0.0f)
+                w.z = 1.0f;
+            sx[static_cast<size_t>(i)] = w.x * 120.0f / w.z + 256.0f;
+            sy[static_cast<size_t>(i)] = w.y * 120.0f / w.z + 144.0f;
+        }
+        object_project(*o, 256, 144);
+        for (int i = 0; i < count; ++i) {
+            const size_t k = static_cast<size_t>(i);
+            ASSERT_EQ(std::memcmp(&o->work_vertices[i].z, &want[k].z, 4), 0) << count << " " << i;
+            ASSERT_EQ(std::memcmp(&o->screen_vertices[i].x, &sx[k], 4), 0) << count << " " << i;
+            ASSERT_EQ(std::memcmp(&o->screen_vertices[i].y, &sy[k], 4), 0) << count << " " << i;
+        }
+        EXPECT_EQ(o->screen_vertices[count].x, 5.0f);
+        EXPECT_EQ(o->screen_vertices[count].y, 6.0f);
+    }
 }
 
 TEST(ClassicObjectTransform, WobbleAddsSineOfIndexAndPhase)
