@@ -298,6 +298,52 @@ void BM_object_project_inner(benchmark::State& state)
     bench::run_ratio(state, bench::frame_memcpy_ns(), "x_memcpy", [&] { object_project(o, 256, 144); });
 }
 
+// The show's meteor (data/asc/meteor/meteor2.asc) turned, wobbled and projected as
+// the show does at several times, drawn flat and lit: about 160 large faces a frame.
+struct meteor_frames {
+    std::vector<std::unique_ptr<object3d>> objects;
+
+    meteor_frames()
+    {
+        gtex_init_tables();
+        auto o = std::make_unique<object3d>();
+        if (!object_load_asc(data_path("data/asc/meteor/meteor2.asc").c_str(), *o))
+            return;
+        object_set_light(*o, 0, -1, -1, 0, 0, 0);
+        o->fill_colour[0] = o->fill_colour[1] = 32;
+        o->fill_colour[2] = 128;
+        o->fill_lit = 1;
+        for (double t : {16.0, 23.4, 31.9, 40.2, 52.7, 61.3, 70.8, 79.5}) {
+            mat4_identity(o->vertex_matrix);
+            mat4_identity(o->normal_matrix);
+            object_rotate_matrices(*o, 0, static_cast<float>(1.25 * t), 0);
+            object_rotate_matrices(*o, static_cast<float>(0.8 * t), 0, 0);
+            object_rotate_matrices(*o, 0, 0, -static_cast<float>(t) / 2);
+            mat4_translate(o->vertex_matrix, 0, 0, -180);
+            object_transform(*o);
+            object_wobble(*o, static_cast<float>(t), 30);
+            object_sort_faces_range(*o, -2048, 0);
+            object_project(*o, 256, 144);
+            objects.push_back(std::make_unique<object3d>(*o));
+        }
+    }
+};
+
+void BM_object_draw_flat_meteor(benchmark::State& state)
+{
+    static meteor_frames m;
+    if (m.objects.empty()) {
+        state.SkipWithError("data/asc/meteor/meteor2.asc not found (run from the project root)");
+        return;
+    }
+    uint32_t* pixels = s().frame.data();
+    size_t turn = 0;
+    bench::run_ratio(state, bench::frame_memcpy_ns(), "x_memcpy", [&] {
+        object_draw_flat(pixels, *m.objects[turn], 0);
+        turn = (turn + 1) % m.objects.size();
+    });
+}
+
 // The filler the show runs, then each of its forms the processor has.
 void BM_fill_textured_inner_object(benchmark::State& state)
 {
@@ -319,6 +365,7 @@ BENCHMARK(BM_object_draw_flat);
 BENCHMARK(BM_object_draw_textured);
 BENCHMARK(BM_fill_textured_inner_object);
 BENCHMARK(BM_object_draw_textured_inner);
+BENCHMARK(BM_object_draw_flat_meteor);
 BENCHMARK(BM_object_transform_inner);
 BENCHMARK(BM_object_project_inner);
 BENCHMARK_CAPTURE(BM_fill_textured_form, plain, plain_form);

@@ -138,4 +138,53 @@ TEST(TextureSpan, ListFormsDrawAsTheirSingleForms)
     }
 }
 
+// The flat filler's AVX2 form and both list forms against the plain form a
+// triangle at a time: slivers, spans of every short width, parts ending at the
+// last row, corners beyond the 32-bit bound and seeded random triangles.
+TEST(TextureSpan, FlatFormsMatchThePlainOne)
+{
+    gtex_init_tables();
+    std::vector<fill_face> faces;
+    for (int w = 0; w <= 40; ++w)
+        faces.push_back({{100, 100, 0, 0}, {100 + w, 100, 0, 0}, {100 + w / 2, 120, 0, 0}});
+    for (int h = 1; h <= 20; ++h)
+        for (int y : {287 - h, 288 - h, -h})
+            faces.push_back({{10 + h, y, 0, 0}, {40 + 3 * h, y + h / 2, 0, 0}, {5, y + h, 0, 0}});
+    faces.push_back({{-20000, 100, 0, 0}, {20000, 101, 0, 0}, {0, 140, 0, 0}});
+    faces.push_back({{300, -40000, 0, 0}, {301, 40000, 0, 0}, {299, 100, 0, 0}});
+    faces.push_back({{-16384, 0, 0, 0}, {16383, 3, 0, 0}, {0, 300, 0, 0}});
+    std::mt19937 rng(13);
+    for (int n = 0; n < 3000; ++n) {
+        const int spread = n % 4 == 0 ? 20000 : n % 4 == 1 ? 700 : n % 4 == 2 ? 60 : 8;
+        const int x0 = static_cast<int>(rng() % 560) - 20, y0 = static_cast<int>(rng() % 330) - 20;
+        fill_face f;
+        for (fill_corner* c : {&f.a, &f.b, &f.c})
+            *c = {x0 + static_cast<int>(rng() % (2 * spread + 1)) - spread,
+                  y0 + static_cast<int>(rng() % (2 * spread + 1)) - spread, 0, 0};
+        faces.push_back(f);
+    }
+    std::vector<uint32_t> colours(faces.size());
+    for (size_t i = 0; i < colours.size(); ++i)
+        colours[i] = static_cast<uint32_t>(i * 2654435761u) >> 8;
+    std::vector<uint32_t> want(512 * 288), got(512 * 288), all(512 * 288, 7u);
+    for (size_t i = 0; i < faces.size(); ++i)
+        fill_flat_triangle_plain(all.data(), faces[i].a.x, faces[i].a.y, faces[i].b.x, faces[i].b.y, faces[i].c.x,
+                                 faces[i].c.y, colours[i]);
+    for (flat_fill_fn form : {fill_flat_triangle_plain, fill_flat_avx2_if_available()}) {
+        if (form == nullptr)
+            continue; // not on this processor
+        for (size_t i = 0; i < faces.size(); ++i) {
+            const fill_face& f = faces[i];
+            std::fill(want.begin(), want.end(), 7u);
+            std::fill(got.begin(), got.end(), 7u);
+            fill_flat_triangle_plain(want.data(), f.a.x, f.a.y, f.b.x, f.b.y, f.c.x, f.c.y, 0xABCDEFu);
+            form(got.data(), f.a.x, f.a.y, f.b.x, f.b.y, f.c.x, f.c.y, 0xABCDEFu);
+            ASSERT_EQ(got, want) << "triangle " << i;
+        }
+        std::fill(got.begin(), got.end(), 7u);
+        fill_flat_list_of(form)(got.data(), faces.data(), colours.data(), static_cast<int>(faces.size()));
+        ASSERT_EQ(got, all);
+    }
+}
+
 } // namespace
