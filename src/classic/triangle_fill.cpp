@@ -4,25 +4,16 @@
 #define FILL_PEXT 0
 #include "classic/triangle_fill_simd.h"
 
-void fill_flat_triangle_plain(uint32_t* pixels, int x0, int y0, int x1, int y1, int x2, int y2, uint32_t colour)
+void fill_flat_triangle(uint32_t* pixels, int x0, int y0, int x1, int y1, int x2, int y2,
+                        uint32_t colour)
 {
     const int c[12] = {x0, y0, 0, 0, x1, y1, 0, 0, x2, y2, 0, 0};
     fill_any<false>(pixels, nullptr, c, colour);
 }
 
-void fill_flat_triangles_plain(uint32_t* pixels, const fill_face* faces, const uint32_t* colours, int count)
+void fill_flat_triangles(uint32_t* pixels, const fill_face* faces, const uint32_t* colours, int count)
 {
     fill_list<false>(pixels, nullptr, faces, colours, count);
-}
-
-flat_fill_fn fill_flat_avx2_if_available()
-{
-    return __builtin_cpu_supports("avx2") ? fill_flat_triangle_avx2 : nullptr;
-}
-
-flat_list_fn fill_flat_list_of(flat_fill_fn form)
-{
-    return form == fill_flat_triangle_avx2 ? fill_flat_triangles_avx2 : fill_flat_triangles_plain;
 }
 
 void fill_textured_triangle_plain(uint32_t* pixels, const uint32_t* texture, int x0, int y0, int x1, int y1, int x2,
@@ -82,13 +73,6 @@ const textured_fill_fn textured_fill = [] {
 
 const textured_list_fn textured_list = fill_textured_list_of(textured_fill);
 
-const flat_fill_fn flat_fill = [] {
-    __builtin_cpu_init();
-    const flat_fill_fn f = fill_flat_avx2_if_available();
-    return f != nullptr ? f : fill_flat_triangle_plain;
-}();
-const flat_list_fn flat_list = fill_flat_list_of(flat_fill);
-
 } // namespace
 
 void fill_textured_triangle(uint32_t* pixels, const uint32_t* texture, int x0, int y0, int x1,
@@ -101,14 +85,4 @@ void fill_textured_triangle(uint32_t* pixels, const uint32_t* texture, int x0, i
 void fill_textured_triangles(uint32_t* pixels, const uint32_t* texture, const fill_face* faces, int count)
 {
     textured_list(pixels, texture, faces, count);
-}
-
-void fill_flat_triangle(uint32_t* pixels, int x0, int y0, int x1, int y1, int x2, int y2, uint32_t colour)
-{
-    flat_fill(pixels, x0, y0, x1, y1, x2, y2, colour);
-}
-
-void fill_flat_triangles(uint32_t* pixels, const fill_face* faces, const uint32_t* colours, int count)
-{
-    flat_list(pixels, faces, colours, count);
 }

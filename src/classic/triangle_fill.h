@@ -28,16 +28,3 @@ void fill_textured_triangles_plain(uint32_t* pixels, const uint32_t* texture, co
 void fill_textured_triangles_bmi2(uint32_t* pixels, const uint32_t* texture, const fill_face* faces, int count);
 void fill_textured_triangles_avx2_plain(uint32_t* pixels, const uint32_t* texture, const fill_face* faces, int count);
 void fill_textured_triangles_avx2(uint32_t* pixels, const uint32_t* texture, const fill_face* faces, int count);
-
-// The flat filler's forms (fill_flat_triangle and fill_flat_triangles run the
-// fastest one): the plain one and one forming each triangle's spans eight rows at
-// a time with AVX2, both drawing the same pixels.
-using flat_fill_fn = void (*)(uint32_t* pixels, int x0, int y0, int x1, int y1, int x2, int y2, uint32_t colour);
-using flat_list_fn = void (*)(uint32_t* pixels, const fill_face* faces, const uint32_t* colours, int count);
-void fill_flat_triangle_plain(uint32_t* pixels, int x0, int y0, int x1, int y1, int x2, int y2, uint32_t colour);
-void fill_flat_triangle_avx2(uint32_t* pixels, int x0, int y0, int x1, int y1, int x2, int y2, uint32_t colour);
-void fill_flat_triangles_plain(uint32_t* pixels, const fill_face* faces, const uint32_t* colours, int count);
-void fill_flat_triangles_avx2(uint32_t* pixels, const fill_face* faces, const uint32_t* colours, int count);
-// The AVX2 form when the processor has it, else null (for tests).
-flat_fill_fn fill_flat_avx2_if_available();
-flat_list_fn fill_flat_list_of(flat_fill_fn form);

@@ -1,7 +1,6 @@
 // The textured filler with AVX2 alone: each triangle's spans formed eight rows at
 // a time in vector lanes before they are drawn, the texel index in shifts and
-// masks (triangle_fill_simd.h), for processors whose bit extract is slow; and the
-// flat filler the same way, on every processor with AVX2.
+// masks (triangle_fill_simd.h), for processors whose bit extract is slow.
 #define FILL_TARGET __attribute__((target("avx2")))
 #define FILL_PEXT 0
 #define FILL_ROW_BLOCKS 1
@@ -17,15 +16,4 @@ void fill_textured_triangle_avx2_plain(uint32_t* pixels, const uint32_t* texture
 void fill_textured_triangles_avx2_plain(uint32_t* pixels, const uint32_t* texture, const fill_face* faces, int count)
 {
     fill_list<true>(pixels, texture, faces, nullptr, count);
-}
-
-void fill_flat_triangle_avx2(uint32_t* pixels, int x0, int y0, int x1, int y1, int x2, int y2, uint32_t colour)
-{
-    const int c[12] = {x0, y0, 0, 0, x1, y1, 0, 0, x2, y2, 0, 0};
-    fill_any<false>(pixels, nullptr, c, colour);
-}
-
-void fill_flat_triangles_avx2(uint32_t* pixels, const fill_face* faces, const uint32_t* colours, int count)
-{
-    fill_list<false>(pixels, nullptr, faces, colours, count);
 }

@@ -1,9 +1,8 @@
 // The two triangle fillers of the classic objects share one edge walker, written
 // once here and compiled four times: plainly (triangle_fill.cpp), with BMI2 for
-// the texel index (triangle_fill_bmi2.cpp), and with AVX2 forming each
+// the texel index (triangle_fill_bmi2.cpp), and with AVX2 forming each textured
 // triangle's spans eight rows at a time, with and without BMI2
-// (triangle_fill_avx2.cpp, triangle_fill_avx2_plain.cpp; the flat filler's AVX2
-// form is the one without). The including file
+// (triangle_fill_avx2.cpp, triangle_fill_avx2_plain.cpp). The including file
 // defines FILL_TARGET (empty, or the target attribute), FILL_PEXT (0 or 1) and
 // optionally FILL_ROW_BLOCKS (1) first; everything here has internal linkage.
 //
@@ -340,80 +339,6 @@ FILL_TARGET inline void fill_triangle_rows(uint32_t* pixels, const uint32_t* tex
     for (int i = first; i < end; ++i)
         textured_span(pixels + rows.start[i], rows.n[i], texture, rows.u[i], rows.v[i], rows.du[i], rows.dv[i]);
 }
-
-// The spans of the rows of a 32-bit flat triangle: for row FIRST_ROW + i, its
-// first pixel's offset and its length (0 or less: nothing).
-struct flat_rows {
-    static constexpr int SIZE = END_ROW - FIRST_ROW + 8; // room for a block of 8 from the last row
-    int32_t start[SIZE], n[SIZE];
-};
-
-// span_rows_part for the flat filler: x alone.
-FILL_TARGET inline void flat_rows_part(flat_rows& rows, edge<int32_t> a, edge<int32_t> b, int32_t y_top,
-                                       int32_t y_end)
-{
-    int32_t y = std::max(y_top, FIRST_ROW);
-    const int32_t end = std::min(y_end, END_ROW);
-    if (y >= end)
-        return;
-    a.advance(y - y_top);
-    b.advance(y - y_top);
-    __m256i ax = block_rows(a.x, a.dx), bx = block_rows(b.x, b.dx);
-    const __m256i sax = block_step(a.dx), sbx = block_step(b.dx);
-    for (; y < end; y += 8) {
-        const __m256i xl = _mm256_srai_epi32(_mm256_min_epi32(ax, bx), 16);
-        const __m256i xr = _mm256_srai_epi32(_mm256_max_epi32(ax, bx), 16);
-        const __m256i xs = _mm256_max_epi32(xl, _mm256_set1_epi32(FIRST_COL));
-        const __m256i xe = _mm256_min_epi32(xr, _mm256_set1_epi32(END_COL));
-        const __m256i offsets = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row_offset_512 + y));
-        const int i = y - FIRST_ROW;
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows.n + i), _mm256_sub_epi32(xe, xs));
-        const __m256i first = _mm256_min_epi32(xs, _mm256_set1_epi32(END_COL));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows.start + i), _mm256_add_epi32(offsets, first));
-        ax = _mm256_add_epi32(ax, sax);
-        bx = _mm256_add_epi32(bx, sbx);
-    }
-}
-
-// n pixels (0 or more) of one colour from out: eight at a step and the last
-// eight ending at the span's end, four and four, or pixels 0, 1 and n - 1 (some
-// written twice, the same colour), so that the branches change with the width
-// every few rows, not every row.
-[[gnu::always_inline]] FILL_TARGET inline void flat_span(uint32_t* out, int n, __m256i colour)
-{
-    if (n <= 0)
-        return;
-    if (n < 4) {
-        const uint32_t c = static_cast<uint32_t>(_mm256_cvtsi256_si32(colour));
-        out[0] = c;
-        out[std::min(1, n - 1)] = c;
-        out[n - 1] = c;
-        return;
-    }
-    if (n < 8) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(colour));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 4), _mm256_castsi256_si128(colour));
-        return;
-    }
-    for (int x = 0; x + 8 < n; x += 8)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), colour);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n - 8), colour);
-}
-
-// fill_triangle_rows for the flat filler.
-FILL_TARGET inline void fill_flat_rows(uint32_t* pixels, const corner<int32_t>& p0, const corner<int32_t>& p1,
-                                       const corner<int32_t>& p2, uint32_t colour)
-{
-    flat_rows rows;
-    edge<int32_t> e02(p0, p2, false), e01(p0, p1, false), e12(p1, p2, false);
-    flat_rows_part(rows, e01, e02, p0.y, p1.y);
-    e02.advance(p1.y - p0.y);
-    flat_rows_part(rows, e12, e02, p1.y, p2.y);
-    const __m256i c = _mm256_set1_epi32(static_cast<int>(colour));
-    const int first = std::max(p0.y, FIRST_ROW) - FIRST_ROW, end = std::min(p2.y, END_ROW) - FIRST_ROW;
-    for (int i = first; i < end; ++i)
-        flat_span(pixels + rows.start[i], rows.n[i], c);
-}
 #endif
 
 template <class I, bool Textured>
@@ -437,10 +362,6 @@ template <class I, bool Textured>
 #if FILL_ROW_BLOCKS
     if constexpr (Textured && sizeof(I) == 4) {
         fill_triangle_rows(pixels, texture, p0, p1, p2);
-        return;
-    }
-    if constexpr (!Textured && sizeof(I) == 4) {
-        fill_flat_rows(pixels, p0, p1, p2, colour);
         return;
     }
 #endif
