@@ -8,7 +8,7 @@ set(VELMAR_PUBLIC_MODULES
   classic effects frame image loaders log math pack platform render scene)
 
 set(VELMAR_PRIVATE_HEADERS
-  classic/facing.h classic/object_sort_small.h classic/texture_span.h classic/trunc.h
+  classic/facing.h classic/object_sort_small.h classic/texture_span.h classic/triangle_fill.h classic/trunc.h
   effects/iso_tables.h
   frame/capture.h frame/placeholder_show.h frame/start_plan.h
   image/combine_kernels.h image/gather_rows.h image/overlap.h
