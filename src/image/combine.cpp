@@ -186,7 +186,9 @@ void gtex_trail(gtex dst, gtex src, int n)
     std::memmove(dst.pixels, src.pixels, static_cast<size_t>(count) * 4);
 }
 
-void gtex_trail_add(gtex dst, gtex trail, gtex src, int n)
+namespace {
+
+void trail_add(gtex dst, gtex trail, gtex src, int n, bool clear)
 {
     const int32_t count = src.count;
     if (count <= 0)
@@ -196,23 +198,25 @@ void gtex_trail_add(gtex dst, gtex trail, gtex src, int n)
                        !pixels_overlap(dst.pixels, count, trail.pixels, count) &&
                        !pixels_overlap(dst.pixels, count, src.pixels, count) &&
                        !pixels_overlap(trail.pixels, count, src.pixels, count);
-    if (!plain) { // the two passes on a copy of the source
-        std::vector<uint32_t> copy(src.pixels, src.pixels + count);
-        gtex s = src;
-        s.pixels = s.alias = copy.data();
-        gtex_trail(trail, s, n);
-        gtex_add(dst, s);
+    if (plain) {
+        active->trail_add(dst.pixels, trail.pixels, src.pixels, count, n, clear);
         return;
     }
-    // The trail's result goes through a block that stays in the first-level cache.
-    constexpr int32_t BLOCK = 1024;
-    uint32_t mixed[BLOCK];
-    for (int32_t at = 0; at < count; at += BLOCK) {
-        const int32_t m = std::min(BLOCK, count - at);
-        active->trail(mixed, trail.pixels + at, trail.pixels + at, src.pixels + at, m, n);
-        active->add(dst.pixels + at, dst.pixels + at, mixed, m);
-    }
+    // The two passes on a copy of the source.
+    std::vector<uint32_t> copy(src.pixels, src.pixels + count);
+    gtex s = src;
+    s.pixels = s.alias = copy.data();
+    gtex_trail(trail, s, n);
+    gtex_add(dst, s);
+    if (clear)
+        gtex_fill(src, 0);
 }
+
+} // namespace
+
+void gtex_trail_add(gtex dst, gtex trail, gtex src, int n) { trail_add(dst, trail, src, n, false); }
+
+void gtex_trail_add_clear(gtex dst, gtex trail, gtex src, int n) { trail_add(dst, trail, src, n, true); }
 
 void gtex_noise(gtex dst, int range)
 {

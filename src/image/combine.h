@@ -31,6 +31,10 @@ void gtex_trail(gtex dst, gtex src, int n);
 // The walk is src's count; images of other sizes, or that share pixels, get the
 // two operations on a copy of src.
 void gtex_trail_add(gtex dst, gtex trail, gtex src, int n);
+// gtex_trail_add, then every pixel of src becomes 0: a layer drawn afresh each frame
+// on black is emptied by the pass that consumes it (the fast form stores zeros only
+// where the layer or the trail held something).
+void gtex_trail_add_clear(gtex dst, gtex trail, gtex src, int n);
 // One crand() per pixel in index order: all three colour bytes = crand() % range.
 void gtex_noise(gtex dst, int range);
 // ~s turned one byte down: ((255-B) << 24) | ((255-A) << 16) | ((255-R) << 8) | (255-G).

@@ -17,6 +17,9 @@ struct combine_spans {
     void (*trail)(uint32_t* out_src, uint32_t* out_dst, const uint32_t* d, const uint32_t* s, int32_t n,
                   int halvings);
     void (*negate_rotated)(uint32_t* out, const uint32_t* s, int32_t n);
+    // trail = trail + ((s - trail) >> halvings) (top byte from s), then out = out + trail
+    // saturating, in one walk; with clear, s is left all 0. The three runs are apart.
+    void (*trail_add)(uint32_t* out, uint32_t* trail, uint32_t* s, int32_t n, int halvings, bool clear);
 };
 
 extern const combine_spans combine_spans_scalar;

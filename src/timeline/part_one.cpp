@@ -187,14 +187,16 @@ void logos(show_assets& s, double t)
             gtex_fill(s.logo_trail, 0);
 }
 
+// The glow layer is black whenever a frame starts (it is made so, every rewind empties
+// it, and the pass that adds it into the frame empties it again), so only the wire
+// frame's own pixels are ever cleared.
 void glow(show_assets& s, double t)
 {
-    gtex_fill(s.glow, 0);
     if (t < 100.36)
         object_draw_wire(s.glow.pixels, *s.obj_meteor);
     if (t >= 86.04)
         object_draw_wire(s.glow.pixels, *s.obj_cube);
-    gtex_trail_add(s.work, s.glow_trail, s.glow, 2); // the glow itself is cleared before its next use
+    gtex_trail_add_clear(s.work, s.glow_trail, s.glow, 2);
 }
 
 // The frame so far, slightly enlarged and shaken, becomes the glow trail's history.
