@@ -24,13 +24,24 @@ __attribute__((target("avx2"))) void gather_avx2(uint32_t* out, const uint32_t* 
 __attribute__((target("avx2"))) void gather_clamped_avx2(uint32_t* out, const uint32_t* in, int32_t start,
                                                          const int32_t* offset, int n, int32_t last)
 {
-    const int* b = reinterpret_cast<const int*>(in);
     const __m256i s0 = _mm256_set1_epi32(start), lo = _mm256_setzero_si256(), hi = _mm256_set1_epi32(last);
     int x = 0;
+    // The indices are worked out eight at a time, the loads made one by one: on
+    // processors whose gather is microcoded that keeps every load port busy.
     for (; x + 8 <= n; x += 8) {
         __m256i i = _mm256_add_epi32(s0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset + x)));
         i = _mm256_min_epi32(_mm256_max_epi32(i, lo), hi);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_i32gather_epi32(b, i, 4));
+        const __m128i l = _mm256_castsi256_si128(i), h = _mm256_extracti128_si256(i, 1);
+        const auto i01 = static_cast<uint64_t>(_mm_cvtsi128_si64(l)), i23 = static_cast<uint64_t>(_mm_extract_epi64(l, 1));
+        const auto i45 = static_cast<uint64_t>(_mm_cvtsi128_si64(h)), i67 = static_cast<uint64_t>(_mm_extract_epi64(h, 1));
+        out[x] = in[static_cast<uint32_t>(i01)];
+        out[x + 1] = in[i01 >> 32];
+        out[x + 2] = in[static_cast<uint32_t>(i23)];
+        out[x + 3] = in[i23 >> 32];
+        out[x + 4] = in[static_cast<uint32_t>(i45)];
+        out[x + 5] = in[i45 >> 32];
+        out[x + 6] = in[static_cast<uint32_t>(i67)];
+        out[x + 7] = in[i67 >> 32];
     }
     for (; x < n; ++x) {
         const int32_t s = start + offset[x];
