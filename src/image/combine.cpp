@@ -188,7 +188,7 @@ void gtex_trail(gtex dst, gtex src, int n)
 
 namespace {
 
-void trail_add(gtex dst, gtex trail, gtex src, int n, bool clear)
+void trail_add(gtex dst, gtex trail, gtex src, int n, int source)
 {
     const int32_t count = src.count;
     if (count <= 0)
@@ -199,7 +199,7 @@ void trail_add(gtex dst, gtex trail, gtex src, int n, bool clear)
                        !pixels_overlap(dst.pixels, count, src.pixels, count) &&
                        !pixels_overlap(trail.pixels, count, src.pixels, count);
     if (plain) {
-        active->trail_add(dst.pixels, trail.pixels, src.pixels, count, n, clear);
+        active->trail_add(dst.pixels, trail.pixels, src.pixels, count, n, source);
         return;
     }
     // The two passes on a copy of the source.
@@ -208,15 +208,30 @@ void trail_add(gtex dst, gtex trail, gtex src, int n, bool clear)
     s.pixels = s.alias = copy.data();
     gtex_trail(trail, s, n);
     gtex_add(dst, s);
-    if (clear)
+    if (source == TRAIL_CLEAR)
         gtex_fill(src, 0);
 }
 
 } // namespace
 
-void gtex_trail_add(gtex dst, gtex trail, gtex src, int n) { trail_add(dst, trail, src, n, false); }
+void gtex_trail_add(gtex dst, gtex trail, gtex src, int n) { trail_add(dst, trail, src, n, TRAIL_KEEP); }
 
-void gtex_trail_add_clear(gtex dst, gtex trail, gtex src, int n) { trail_add(dst, trail, src, n, true); }
+void gtex_trail_add_clear(gtex dst, gtex trail, gtex src, int n) { trail_add(dst, trail, src, n, TRAIL_CLEAR); }
+
+void gtex_trail_fade_add(gtex dst, gtex trail, int n)
+{
+    const int32_t count = trail.count;
+    if (count <= 0)
+        return;
+    if (n > 0 && dst.count == count && dst.alias == dst.pixels && trail.alias == trail.pixels &&
+        !pixels_overlap(dst.pixels, count, trail.pixels, count)) {
+        active->trail_add(dst.pixels, trail.pixels, nullptr, count, n, TRAIL_BLACK);
+        return;
+    }
+    std::vector<uint32_t> black(static_cast<size_t>(count), 0u);
+    const gtex b{black.data(), black.data(), trail.width, trail.height, count, count * 4};
+    trail_add(dst, trail, b, n, TRAIL_KEEP);
+}
 
 void gtex_noise(gtex dst, int range)
 {

@@ -35,6 +35,9 @@ void gtex_trail_add(gtex dst, gtex trail, gtex src, int n);
 // on black is emptied by the pass that consumes it (the fast form stores zeros only
 // where the layer or the trail held something).
 void gtex_trail_add_clear(gtex dst, gtex trail, gtex src, int n);
+// gtex_trail_add(dst, trail, black, n) for a black image of trail's size, with no
+// image: the trail fades toward black and dst gets what is left of it.
+void gtex_trail_fade_add(gtex dst, gtex trail, int n);
 // One crand() per pixel in index order: all three colour bytes = crand() % range.
 void gtex_noise(gtex dst, int range);
 // ~s turned one byte down: ((255-B) << 24) | ((255-A) << 16) | ((255-R) << 8) | (255-G).

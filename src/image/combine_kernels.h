@@ -18,9 +18,13 @@ struct combine_spans {
                   int halvings);
     void (*negate_rotated)(uint32_t* out, const uint32_t* s, int32_t n);
     // trail = trail + ((s - trail) >> halvings) (top byte from s), then out = out + trail
-    // saturating, in one walk; with clear, s is left all 0. The three runs are apart.
-    void (*trail_add)(uint32_t* out, uint32_t* trail, uint32_t* s, int32_t n, int halvings, bool clear);
+    // saturating, in one walk; what becomes of s is a trail_source. The three runs are apart.
+    void (*trail_add)(uint32_t* out, uint32_t* trail, uint32_t* s, int32_t n, int halvings, int source);
 };
+
+// The source of trail_add: read and kept, read and left all 0, or not read at all and
+// taken as all 0 (s may then be null).
+enum trail_source { TRAIL_KEEP, TRAIL_CLEAR, TRAIL_BLACK };
 
 extern const combine_spans combine_spans_scalar;
 #if defined(__x86_64__) || defined(__i386__)

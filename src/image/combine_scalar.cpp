@@ -122,11 +122,11 @@ void negate_rotated_span(uint32_t* out, const uint32_t* s, int32_t n)
     }
 }
 
-void trail_add_span(uint32_t* out, uint32_t* trail, uint32_t* s, int32_t n, int halvings, bool clear)
+void trail_add_span(uint32_t* out, uint32_t* trail, uint32_t* s, int32_t n, int halvings, int source)
 {
     const int k = std::clamp(halvings, 0, TRAIL_MAX_SHIFT);
     for (int32_t i = 0; i < n; ++i) {
-        const uint32_t tv = trail[i], sv = s[i], ov = out[i];
+        const uint32_t tv = trail[i], sv = source == TRAIL_BLACK ? 0u : s[i], ov = out[i];
         uint32_t mixed = sv & 0xFF000000u;
         for (int sh = 0; sh < 24; sh += 8) {
             const int32_t tc = static_cast<int32_t>(channel(tv, sh));
@@ -137,7 +137,7 @@ void trail_add_span(uint32_t* out, uint32_t* trail, uint32_t* s, int32_t n, int 
             r |= std::min(255u, channel(ov, sh) + channel(mixed, sh)) << sh;
         trail[i] = mixed;
         out[i] = r;
-        if (clear)
+        if (source == TRAIL_CLEAR)
             s[i] = 0;
     }
 }

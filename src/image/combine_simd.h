@@ -217,12 +217,12 @@ struct kernels {
     // The trail's closed form (as trail_k) added into out. Runs of 2 P pixels where the
     // source and the trail are both 0 change nothing (the mix is 0, adding it keeps out)
     // and are passed over without a store: the sparse layers leave most of an image so.
-    template <int K, bool Clear>
+    template <int K, int Source>
     COMBINE_TARGET static void trail_add_k(uint32_t* out, uint32_t* trail, uint32_t* s, int32_t n)
     {
         const v ones = Ops::set32(-1), am = Ops::set32(static_cast<int32_t>(0xFF000000u)), zero = Ops::set32(0);
         int32_t i = head_of(out, n, B);
-        combine_spans_scalar.trail_add(out, trail, s, i, K, Clear);
+        combine_spans_scalar.trail_add(out, trail, s, i, K, Source);
         auto mix = [&](v sv, v tv) COMBINE_TARGET {
             v ns = Ops::xor_(sv, ones);
             const v nt = Ops::or_(Ops::andnot(am, Ops::xor_(tv, ones)), Ops::and_(ns, am));
@@ -231,7 +231,8 @@ struct kernels {
             return Ops::xor_(ns, ones);
         };
         for (; i + 2 * P <= n; i += 2 * P) {
-            const v s0 = Ops::load(s + i), s1 = Ops::load(s + i + P);
+            const v s0 = Source == TRAIL_BLACK ? zero : Ops::load(s + i);
+            const v s1 = Source == TRAIL_BLACK ? zero : Ops::load(s + i + P);
             const v t0 = Ops::load(trail + i), t1 = Ops::load(trail + i + P);
             if (Ops::all_zero(Ops::or_(Ops::or_(s0, s1), Ops::or_(t0, t1))))
                 continue;
@@ -240,37 +241,38 @@ struct kernels {
             Ops::store(trail + i + P, r1);
             Ops::store(out + i, Ops::addsat8(Ops::load(out + i), r0));
             Ops::store(out + i + P, Ops::addsat8(Ops::load(out + i + P), r1));
-            if constexpr (Clear) {
+            if constexpr (Source == TRAIL_CLEAR) {
                 Ops::store(s + i, zero);
                 Ops::store(s + i + P, zero);
             }
         }
-        combine_spans_scalar.trail_add(out + i, trail + i, s + i, n - i, K, Clear);
+        combine_spans_scalar.trail_add(out + i, trail + i, Source == TRAIL_BLACK ? s : s + i, n - i, K, Source);
     }
 
-    template <bool Clear>
-    COMBINE_TARGET static void trail_add_c(uint32_t* out, uint32_t* trail, uint32_t* s, int32_t n, int halvings)
+    template <int Source>
+    COMBINE_TARGET static void trail_add_s(uint32_t* out, uint32_t* trail, uint32_t* s, int32_t n, int halvings)
     {
         switch (halvings <= 0 ? 0 : (halvings >= TRAIL_MAX_SHIFT ? TRAIL_MAX_SHIFT : halvings)) {
-        case 0: trail_add_k<0, Clear>(out, trail, s, n); break;
-        case 1: trail_add_k<1, Clear>(out, trail, s, n); break;
-        case 2: trail_add_k<2, Clear>(out, trail, s, n); break;
-        case 3: trail_add_k<3, Clear>(out, trail, s, n); break;
-        case 4: trail_add_k<4, Clear>(out, trail, s, n); break;
-        case 5: trail_add_k<5, Clear>(out, trail, s, n); break;
-        case 6: trail_add_k<6, Clear>(out, trail, s, n); break;
-        case 7: trail_add_k<7, Clear>(out, trail, s, n); break;
-        default: trail_add_k<8, Clear>(out, trail, s, n); break;
+        case 0: trail_add_k<0, Source>(out, trail, s, n); break;
+        case 1: trail_add_k<1, Source>(out, trail, s, n); break;
+        case 2: trail_add_k<2, Source>(out, trail, s, n); break;
+        case 3: trail_add_k<3, Source>(out, trail, s, n); break;
+        case 4: trail_add_k<4, Source>(out, trail, s, n); break;
+        case 5: trail_add_k<5, Source>(out, trail, s, n); break;
+        case 6: trail_add_k<6, Source>(out, trail, s, n); break;
+        case 7: trail_add_k<7, Source>(out, trail, s, n); break;
+        default: trail_add_k<8, Source>(out, trail, s, n); break;
         }
     }
 
     COMBINE_TARGET static void trail_add(uint32_t* out, uint32_t* trail, uint32_t* s, int32_t n, int halvings,
-                                         bool clear)
+                                         int source)
     {
-        if (clear)
-            trail_add_c<true>(out, trail, s, n, halvings);
-        else
-            trail_add_c<false>(out, trail, s, n, halvings);
+        switch (source) {
+        case TRAIL_CLEAR: trail_add_s<TRAIL_CLEAR>(out, trail, s, n, halvings); break;
+        case TRAIL_BLACK: trail_add_s<TRAIL_BLACK>(out, trail, s, n, halvings); break;
+        default: trail_add_s<TRAIL_KEEP>(out, trail, s, n, halvings); break;
+        }
     }
 
     COMBINE_TARGET static void negate_rotated(uint32_t* out, const uint32_t* s, int32_t n)

@@ -210,9 +210,9 @@ std::vector<uint32_t> sparse_pixels(size_t n, uint32_t seed)
 }
 
 // The fused trail and add leave the trail and the destination as the two
-// operations do and the source as it was (or, for the clearing form, all 0):
-// separate images on every instruction set and size, dense and sparse, and
-// images that share pixels (the copy path).
+// operations do and the source as it was (or, for the clearing form, all 0; the
+// fading form stands for a black source): separate images on every instruction
+// set and size, dense and sparse, and images that share pixels (the copy path).
 TEST(Combine, TrailAddEqualsTrailThenAdd)
 {
     isa_guard guard;
@@ -221,28 +221,34 @@ TEST(Combine, TrailAddEqualsTrailThenAdd)
         bool shared; // the trail is the destination
     };
     const shape shapes[] = {{512 * 288, 512, false}, {1021, 1021, false}, {3000, 1000, true}};
+    enum form { keep, clear, fade };
     using maker = std::vector<uint32_t> (*)(size_t, uint32_t);
+    auto black = [](size_t n, uint32_t) { return std::vector<uint32_t>(n, 0); };
     for (combine_isa isa : available_isas()) {
         ASSERT_TRUE(combine_use_isa(isa));
         for (const shape& sh : shapes)
             for (maker make : {maker{random_pixels}, maker{sparse_pixels}})
-                for (bool clear : {false, true})
+                for (form fm : {keep, clear, fade})
                     for (int halvings : {0, 1, 2, 3, 9}) {
                         const auto n = static_cast<size_t>(sh.n);
-                        auto d1 = random_pixels(n, 5), t1 = make(n, 6), s1 = make(n, 7);
+                        const maker make_s = fm == fade ? maker{black} : make;
+                        auto d1 = random_pixels(n, 5), t1 = make(n, 6), s1 = make_s(n, 7);
                         auto d2 = d1, t2 = t1, s2 = s1;
                         gtex dst1 = view(d1, sh.width), dst2 = view(d2, sh.width);
                         gtex tr1 = sh.shared ? dst1 : view(t1, sh.width), tr2 = sh.shared ? dst2 : view(t2, sh.width);
-                        (clear ? gtex_trail_add_clear : gtex_trail_add)(dst1, tr1, view(s1, sh.width), halvings);
+                        if (fm == fade)
+                            gtex_trail_fade_add(dst1, tr1, halvings);
+                        else
+                            (fm == clear ? gtex_trail_add_clear : gtex_trail_add)(dst1, tr1, view(s1, sh.width), halvings);
                         gtex_trail(tr2, view(s2, sh.width), halvings);
                         gtex_add(dst2, view(s2, sh.width));
                         const std::string what = std::string(combine_isa_name(isa)) + " n " + std::to_string(sh.n) +
                                                  " halvings " + std::to_string(halvings) +
                                                  (make == sparse_pixels ? " sparse" : " dense") +
-                                                 (clear ? " clearing" : "");
+                                                 (fm == clear ? " clearing" : fm == fade ? " fading" : "");
                         ASSERT_EQ(d1, d2) << what;
                         ASSERT_EQ(t1, t2) << what;
-                        ASSERT_EQ(s1, clear ? std::vector<uint32_t>(n, 0) : make(n, 7)) << what;
+                        ASSERT_EQ(s1, fm == keep ? make(n, 7) : std::vector<uint32_t>(n, 0)) << what;
                     }
     }
 }
