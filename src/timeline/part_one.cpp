@@ -197,15 +197,34 @@ gtex rows_of(gtex g, int first, int end)
 }
 
 // Widens [first, end) to the rows of the object's wire frame: every pixel of a line
-// lies between the rows of its two ends, and every end is a vertex of a face.
+// lies between the rows of its two ends, and every end is a vertex of a face. The
+// truncation keeps the order of the heights, so the highest and lowest vertex give
+// the rows (heights that are not numbers have no order: then every row).
 void add_wire_rows(const object3d& o, int& first, int& end)
 {
-    for (int f = 0; f < o.face_count; ++f)
-        for (int v : {o.faces[f].a, o.faces[f].b, o.faces[f].c}) {
-            const int32_t y = trunc_i32(o.screen_vertices[v].y);
-            first = std::min(first, std::clamp(y, 0, FRAME_HEIGHT));
-            end = std::max(end, std::clamp(y + 1, 0, FRAME_HEIGHT));
-        }
+    int used = 0; // vertices 0..used - 1 hold every corner
+    for (int k = 0; k < o.face_count; ++k) {
+        const object_face& face = o.faces[o.draw_order[k]];
+        used = std::max({used, face.a + 1, face.b + 1, face.c + 1});
+    }
+    if (used == 0)
+        return;
+    used = std::min(used, OBJECT_MAX);
+    float lo = o.screen_vertices[0].y, hi = lo;
+    bool unordered = lo != lo;
+    for (int v = 1; v < used; ++v) {
+        const float y = o.screen_vertices[v].y;
+        lo = y < lo ? y : lo;
+        hi = y > hi ? y : hi;
+        unordered |= y != y;
+    }
+    if (unordered) {
+        first = 0;
+        end = FRAME_HEIGHT;
+        return;
+    }
+    first = std::min(first, std::clamp(trunc_i32(lo), 0, FRAME_HEIGHT));
+    end = std::max(end, static_cast<int>(std::clamp<int64_t>(int64_t{trunc_i32(hi)} + 1, 0, FRAME_HEIGHT)));
 }
 
 // The glow layer is black whenever a frame starts (it is made so, every rewind empties
