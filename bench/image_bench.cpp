@@ -95,8 +95,10 @@ void register_all()
     // The trail changes its source, so it runs against a third frame that stays random enough.
     register_combiner("gtex_trail_2", [] { gtex_trail(f().a, f().b, 2); }, [] { gtex_trail_scalar(f().a, f().b, 2); });
     register_combiner("gtex_trail_3", [] { gtex_trail(f().a, f().b, 3); }, [] { gtex_trail_scalar(f().a, f().b, 3); });
-    // The fused trail and add: over a dense layer, and over a mostly black one whose
-    // trail has settled on it (the glow of a wire frame).
+    // A mostly black layer added over a frame; the fused trail and add over a dense
+    // layer, and over a mostly black one whose trail has settled on it (the glow of a
+    // wire frame).
+    register_ratio("gtex_add_sparse", [] { gtex_add(f().a, f().sparse); });
     register_ratio("gtex_trail_add_2", [] { gtex_trail_add(f().a, f().b, f().c, 2); });
     register_ratio("gtex_trail_add_2_sparse", [] { gtex_trail_add(f().a, f().sparse_trail, f().sparse, 2); });
     register_combiner("gtex_negate_rotated", [] { gtex_negate_rotated(f().a, f().b); },

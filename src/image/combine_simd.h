@@ -66,6 +66,18 @@ struct kernels {
     {
         int32_t i = head_of(out, n, B);
         combine_spans_scalar.add(out, d, s, i);
+        if (out == d) {
+            // In place, black runs of the source leave the destination as it is: they
+            // are passed over without reading it (pictures added over a frame are
+            // mostly black).
+            for (; i + 2 * P <= n; i += 2 * P) {
+                const v s0 = Ops::load(s + i), s1 = Ops::load(s + i + P);
+                if (Ops::all_zero(Ops::or_(s0, s1)))
+                    continue;
+                Ops::store(out + i, Ops::addsat8(Ops::load(d + i), s0));
+                Ops::store(out + i + P, Ops::addsat8(Ops::load(d + i + P), s1));
+            }
+        }
         for (; i + P <= n; i += P)
             Ops::store(out + i, Ops::addsat8(Ops::load(d + i), Ops::load(s + i)));
         combine_spans_scalar.add(out + i, d + i, s + i, n - i);

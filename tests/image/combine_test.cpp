@@ -34,6 +34,18 @@ std::vector<uint32_t> random_pixels(size_t n, uint32_t seed)
     return p;
 }
 
+// Mostly black, with runs of random pixels (of 1 to 40) here and there: the layers
+// the fused trail passes skip through.
+std::vector<uint32_t> sparse_pixels(size_t n, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<uint32_t> p(n, 0);
+    for (size_t i = rng() % 64; i < n; i += 1 + rng() % 300)
+        for (size_t e = std::min(n, i + 1 + rng() % 40); i < e; ++i)
+            p[i] = static_cast<uint32_t>(rng());
+    return p;
+}
+
 using binary_op = std::function<void(gtex, gtex)>;
 
 struct op_pair {
@@ -132,11 +144,13 @@ TEST(Combine, FastFormsEqualScalarOnRandomImages)
     for (combine_isa isa : available_isas()) {
         ASSERT_TRUE(combine_use_isa(isa));
         for (size_t k = 0; k < ops.size(); ++k) {
-            // A full frame and an odd size; separate images and the image with itself.
+            // A full frame and an odd size; separate images (with a dense and a mostly
+            // black source) and the image with itself.
             for (size_t n : {size_t{512 * 288}, size_t{1021}})
-                for (bool same : {false, true}) {
-                    const uint32_t seed = static_cast<uint32_t>(k * 7919 + n + same);
-                    auto d1 = random_pixels(n, seed), s1 = random_pixels(n, seed + 1);
+                for (int form : {0, 1, 2}) {
+                    const bool same = form == 2;
+                    const uint32_t seed = static_cast<uint32_t>(k * 7919 + n + form);
+                    auto d1 = random_pixels(n, seed), s1 = form == 1 ? sparse_pixels(n, seed + 1) : random_pixels(n, seed + 1);
                     auto d2 = d1, s2 = s1;
                     const int w = n == 1021 ? 1021 : 512;
                     if (same) {
@@ -146,7 +160,8 @@ TEST(Combine, FastFormsEqualScalarOnRandomImages)
                         ops[k].fast(view(d1, w), view(s1, w));
                         ops[k].scalar(view(d2, w), view(s2, w));
                     }
-                    const std::string what = ops[k].name + " " + combine_isa_name(isa) + (same ? " in place" : "");
+                    const std::string what = ops[k].name + " " + combine_isa_name(isa) +
+                                             (same ? " in place" : form == 1 ? " sparse source" : "");
                     ASSERT_TRUE(images_equal(d1.data(), d2.data(), w, static_cast<int>(n) / w, what)) << what;
                     ASSERT_TRUE(images_equal(s1.data(), s2.data(), w, static_cast<int>(n) / w, what + " source"))
                         << what;
@@ -195,18 +210,6 @@ TEST(Combine, TrailLeavesBothImagesEqual)
     auto d = random_pixels(600, 1), s = random_pixels(600, 2);
     gtex_trail(view(d, 600), view(s, 600), 2);
     EXPECT_EQ(d, s);
-}
-
-// Mostly black, with runs of random pixels (of 1 to 40) here and there: the layers
-// the fused trail passes skip through.
-std::vector<uint32_t> sparse_pixels(size_t n, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::vector<uint32_t> p(n, 0);
-    for (size_t i = rng() % 64; i < n; i += 1 + rng() % 300)
-        for (size_t e = std::min(n, i + 1 + rng() % 40); i < e; ++i)
-            p[i] = static_cast<uint32_t>(rng());
-    return p;
 }
 
 // The fused trail and add leave the trail and the destination as the two
