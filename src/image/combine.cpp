@@ -199,7 +199,7 @@ void trail_add(gtex dst, gtex trail, gtex src, int n, int source)
                        !pixels_overlap(dst.pixels, count, src.pixels, count) &&
                        !pixels_overlap(trail.pixels, count, src.pixels, count);
     if (plain) {
-        active->trail_add(dst.pixels, trail.pixels, src.pixels, count, n, source);
+        active->trail_add(dst.pixels, trail.pixels, src.pixels, count, n, source, -1);
         return;
     }
     // The two passes on a copy of the source.
@@ -218,6 +218,27 @@ void gtex_trail_add(gtex dst, gtex trail, gtex src, int n) { trail_add(dst, trai
 
 void gtex_trail_add_clear(gtex dst, gtex trail, gtex src, int n) { trail_add(dst, trail, src, n, TRAIL_CLEAR); }
 
+void gtex_trail_add_faded(gtex dst, gtex trail, gtex src, int n, int level)
+{
+    const int32_t count = src.count;
+    if (count <= 0)
+        return;
+    if (n > 0 && dst.count == count && trail.count == count && dst.alias == dst.pixels &&
+        trail.alias == trail.pixels && src.alias == src.pixels && !pixels_overlap(dst.pixels, count, trail.pixels, count) &&
+        !pixels_overlap(dst.pixels, count, src.pixels, count) && !pixels_overlap(trail.pixels, count, src.pixels, count)) {
+        active->trail_add(dst.pixels, trail.pixels, src.pixels, count, n, TRAIL_KEEP, level & 255);
+        return;
+    }
+    // The three operations on a copy of the source and a black layer.
+    std::vector<uint32_t> copy(src.pixels, src.pixels + count), faded(static_cast<size_t>(count), 0u);
+    gtex c = src, f = src;
+    c.pixels = c.alias = copy.data();
+    f.pixels = f.alias = faded.data();
+    gtex_trail(trail, c, n);
+    gtex_crossfade(f, c, level);
+    gtex_add(dst, f);
+}
+
 void gtex_trail_fade_add(gtex dst, gtex trail, int n)
 {
     const int32_t count = trail.count;
@@ -225,7 +246,7 @@ void gtex_trail_fade_add(gtex dst, gtex trail, int n)
         return;
     if (n > 0 && dst.count == count && dst.alias == dst.pixels && trail.alias == trail.pixels &&
         !pixels_overlap(dst.pixels, count, trail.pixels, count)) {
-        active->trail_add(dst.pixels, trail.pixels, nullptr, count, n, TRAIL_BLACK);
+        active->trail_add(dst.pixels, trail.pixels, nullptr, count, n, TRAIL_BLACK, -1);
         return;
     }
     std::vector<uint32_t> black(static_cast<size_t>(count), 0u);

@@ -122,8 +122,9 @@ void negate_rotated_span(uint32_t* out, const uint32_t* s, int32_t n)
     }
 }
 
-void trail_add_span(uint32_t* out, uint32_t* trail, uint32_t* s, int32_t n, int halvings, int source)
+void trail_add_span(uint32_t* out, uint32_t* trail, uint32_t* s, int32_t n, int halvings, int source, int fade)
 {
+    const uint32_t l = static_cast<uint32_t>(fade) & 0xFFu;
     const int k = std::clamp(halvings, 0, TRAIL_MAX_SHIFT);
     for (int32_t i = 0; i < n; ++i) {
         const uint32_t tv = trail[i], sv = source == TRAIL_BLACK ? 0u : s[i], ov = out[i];
@@ -132,9 +133,12 @@ void trail_add_span(uint32_t* out, uint32_t* trail, uint32_t* s, int32_t n, int 
             const int32_t tc = static_cast<int32_t>(channel(tv, sh));
             mixed |= static_cast<uint32_t>(tc + ((static_cast<int32_t>(channel(sv, sh)) - tc) >> k)) << sh;
         }
+        // Black cross-faded toward the trail: the crossfade's lanes with a destination of 0.
+        const uint32_t added =
+            fade < 0 ? mixed : ((((mixed & 0xFF00FFu) * l) >> 8) & 0xFF00FFu) | ((((mixed & 0xFF00u) * l) >> 8) & 0xFF00u);
         uint32_t r = 0;
         for (int sh = 0; sh < 32; sh += 8)
-            r |= std::min(255u, channel(ov, sh) + channel(mixed, sh)) << sh;
+            r |= std::min(255u, channel(ov, sh) + channel(added, sh)) << sh;
         trail[i] = mixed;
         out[i] = r;
         if (source == TRAIL_CLEAR)

@@ -175,14 +175,10 @@ void logos(show_assets& s, double t)
         if (picture.count <= 0)
             gtex_fill(s.logo_layer, 0); // else the distortion writes every pixel
         gtex_distort(s.logo_layer, picture, 2, logo_amplitude(q, t));
-        if (t >= q.fade_start) {
-            gtex_trail(s.logo_trail, s.logo_layer, 2);
-            gtex_fill(s.fade_layer, 0);
-            gtex_crossfade(s.fade_layer, s.logo_layer, logo_fade_level(q, t));
-            gtex_add(s.work, s.fade_layer);
-        } else {
+        if (t >= q.fade_start) // the trail goes into the frame faded in from black
+            gtex_trail_add_faded(s.work, s.logo_trail, s.logo_layer, 2, logo_fade_level(q, t));
+        else
             gtex_trail_add(s.work, s.logo_trail, s.logo_layer, 2);
-        }
     }
     for (const window& w : logo_trail_clears)
         if (within(t, w.start, w.end))

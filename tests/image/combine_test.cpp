@@ -214,8 +214,9 @@ TEST(Combine, TrailLeavesBothImagesEqual)
 
 // The fused trail and add leave the trail and the destination as the two
 // operations do and the source as it was (or, for the clearing form, all 0; the
-// fading form stands for a black source): separate images on every instruction
-// set and size, dense and sparse, and images that share pixels (the copy path).
+// fading form stands for a black source; the faded form adds black cross-faded
+// toward the trail): separate images on every instruction set and size, dense and
+// sparse, and images that share pixels (the copy path).
 TEST(Combine, TrailAddEqualsTrailThenAdd)
 {
     isa_guard guard;
@@ -224,14 +225,14 @@ TEST(Combine, TrailAddEqualsTrailThenAdd)
         bool shared; // the trail is the destination
     };
     const shape shapes[] = {{512 * 288, 512, false}, {1021, 1021, false}, {3000, 1000, true}};
-    enum form { keep, clear, fade };
+    enum form { keep, clear, fade, faded };
     using maker = std::vector<uint32_t> (*)(size_t, uint32_t);
     auto black = [](size_t n, uint32_t) { return std::vector<uint32_t>(n, 0); };
     for (combine_isa isa : available_isas()) {
         ASSERT_TRUE(combine_use_isa(isa));
         for (const shape& sh : shapes)
             for (maker make : {maker{random_pixels}, maker{sparse_pixels}})
-                for (form fm : {keep, clear, fade})
+                for (form fm : {keep, clear, fade, faded})
                     for (int halvings : {0, 1, 2, 3, 9}) {
                         const auto n = static_cast<size_t>(sh.n);
                         const maker make_s = fm == fade ? maker{black} : make;
@@ -239,19 +240,29 @@ TEST(Combine, TrailAddEqualsTrailThenAdd)
                         auto d2 = d1, t2 = t1, s2 = s1;
                         gtex dst1 = view(d1, sh.width), dst2 = view(d2, sh.width);
                         gtex tr1 = sh.shared ? dst1 : view(t1, sh.width), tr2 = sh.shared ? dst2 : view(t2, sh.width);
+                        const int level = 100 + halvings * 40; // 100 .. 460: levels past 255 wrap
                         if (fm == fade)
                             gtex_trail_fade_add(dst1, tr1, halvings);
+                        else if (fm == faded)
+                            gtex_trail_add_faded(dst1, tr1, view(s1, sh.width), halvings, level);
                         else
                             (fm == clear ? gtex_trail_add_clear : gtex_trail_add)(dst1, tr1, view(s1, sh.width), halvings);
                         gtex_trail(tr2, view(s2, sh.width), halvings);
-                        gtex_add(dst2, view(s2, sh.width));
+                        if (fm == faded) {
+                            std::vector<uint32_t> layer(n, 0);
+                            gtex_crossfade(view(layer, sh.width), view(s2, sh.width), level);
+                            gtex_add(dst2, view(layer, sh.width));
+                        } else {
+                            gtex_add(dst2, view(s2, sh.width));
+                        }
                         const std::string what = std::string(combine_isa_name(isa)) + " n " + std::to_string(sh.n) +
                                                  " halvings " + std::to_string(halvings) +
                                                  (make == sparse_pixels ? " sparse" : " dense") +
-                                                 (fm == clear ? " clearing" : fm == fade ? " fading" : "");
+                                                 (fm == clear ? " clearing" : fm == fade ? " fading" : "") +
+                                                 (fm == faded ? " faded at " + std::to_string(level) : "");
                         ASSERT_EQ(d1, d2) << what;
                         ASSERT_EQ(t1, t2) << what;
-                        ASSERT_EQ(s1, fm == keep ? make(n, 7) : std::vector<uint32_t>(n, 0)) << what;
+                        ASSERT_EQ(s1, fm == keep || fm == faded ? make_s(n, 7) : std::vector<uint32_t>(n, 0)) << what;
                     }
     }
 }
