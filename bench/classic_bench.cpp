@@ -157,7 +157,7 @@ struct sphere_keys {
         faces = static_cast<int>(keys[0].size());
     }
 
-    void sort_next()
+    void sort_next(object_sort_fn sort = object_sort)
     {
         const std::vector<int32_t>& k = keys[static_cast<size_t>(turn)];
         turn = (turn + 1) % TURNS;
@@ -165,7 +165,7 @@ struct sphere_keys {
             o->sort_key[i] = k[static_cast<size_t>(i)];
             o->draw_order[i] = i;
         }
-        object_sort(*o, 0, faces - 1);
+        sort(*o, 0, faces - 1);
     }
 };
 
@@ -175,6 +175,21 @@ void BM_object_sort_sphere(benchmark::State& state)
     bench::run_ratio(state, bench::frame_memcpy_ns(), "x_memcpy", [] { sk.sort_next(); });
     state.counters["ns_per_face"] = state.counters["us"] * 1000.0 / sk.faces;
     state.counters["per_face_x_memcpy"] = state.counters["x_memcpy"] / sk.faces;
+}
+
+// The same keys through each form of the sort.
+object_sort_fn sort_plain_form() { return object_sort_plain; }
+
+void BM_object_sort_sphere_form(benchmark::State& state, object_sort_fn (*form)())
+{
+    static sphere_keys sk;
+    const object_sort_fn sort = form();
+    if (sort == nullptr) {
+        state.SkipWithError("form not available on this processor");
+        return;
+    }
+    bench::run_ratio(state, bench::frame_memcpy_ns(), "x_memcpy", [&] { sk.sort_next(sort); });
+    state.counters["ns_per_face"] = state.counters["us"] * 1000.0 / sk.faces;
 }
 
 // The textured triangles of the show's inner object (data/asc/meteor/inside.asc)
@@ -278,6 +293,8 @@ BENCHMARK(BM_fill_flat_triangle);
 BENCHMARK(BM_object_draw_wire_aa);
 BENCHMARK(BM_object_sort_faces);
 BENCHMARK(BM_object_sort_sphere);
+BENCHMARK_CAPTURE(BM_object_sort_sphere_form, plain, sort_plain_form);
+BENCHMARK_CAPTURE(BM_object_sort_sphere_form, avx2, object_sort_avx2_if_available);
 
 } // namespace
 

@@ -203,15 +203,26 @@ void reference_sort(std::vector<int32_t>& key, std::vector<int32_t>& order, int 
     }
 }
 
+// The sort's forms: the plain one and, where the processor has it, AVX2.
+std::vector<object_sort_fn> sort_forms()
+{
+    std::vector<object_sort_fn> forms = {object_sort, object_sort_plain};
+    if (object_sort_fn f = object_sort_avx2_if_available())
+        forms.push_back(f);
+    return forms;
+}
+
 // Whatever the scans do inside, equal keys end up exactly where the plain
 // scheme leaves them: ascending, descending, few distinct keys, random, all
-// equal, rising then falling, two values; ranges anywhere in the arrays.
+// equal, rising then falling, two values; ranges of any length (every fifth
+// up to 40 entries) anywhere in the arrays; every form of the sort.
 TEST(ObjectSortOrder, MatchesThePlainPartitionOnEveryKind)
 {
     static object3d o;
     std::mt19937 rng(11);
-    for (int c = 0; c < 700; ++c) {
-        const int n = 1 + static_cast<int>(rng() % OBJECT_MAX);
+    for (int c = 0; c < 1400; ++c) {
+        const object_sort_fn sort = sort_forms()[static_cast<size_t>(c) % sort_forms().size()];
+        const int n = 1 + static_cast<int>(rng() % (c % 5 == 4 ? 40 : OBJECT_MAX));
         const int lo = c % 3 == 0 ? 0 : c % 3 == 1 ? OBJECT_MAX - n : static_cast<int>(rng() % (OBJECT_MAX - n + 1));
         const int kind = c % 7;
         std::vector<int32_t> key(OBJECT_MAX), order(OBJECT_MAX);
@@ -229,37 +240,39 @@ TEST(ObjectSortOrder, MatchesThePlainPartitionOnEveryKind)
             o.draw_order[i] = i;
         }
         reference_sort(key, order, lo, lo + n - 1);
-        object_sort(o, lo, lo + n - 1);
+        sort(o, lo, lo + n - 1);
         ASSERT_EQ(std::vector<int32_t>(o.draw_order, o.draw_order + OBJECT_MAX), order) << "case " << c;
         ASSERT_EQ(std::vector<int32_t>(o.sort_key, o.sort_key + OBJECT_MAX), key) << "case " << c;
     }
 }
 
 // Every order of up to seven keys (each key from 0 to n - 1 in every place), at
-// either end of the arrays.
+// either end of the arrays, through every form of the sort.
 TEST(ObjectSortOrder, MatchesThePlainPartitionOnEveryShortOrder)
 {
     static object3d o;
-    for (int n = 2; n <= 7; ++n) {
-        int count = 1;
-        for (int x = 0; x < n; ++x)
-            count *= n;
-        for (int lo : {0, OBJECT_MAX - n}) {
-            for (int p = 0; p < count; ++p) {
-                std::vector<int32_t> key(static_cast<size_t>(n)), order(static_cast<size_t>(n));
-                int rest = p;
-                for (int x = 0; x < n; ++x) {
-                    key[x] = rest % n;
-                    order[x] = x;
-                    rest /= n;
-                    o.sort_key[lo + x] = key[x];
-                    o.draw_order[lo + x] = x;
-                }
-                reference_sort(key, order, 0, n - 1);
-                object_sort(o, lo, lo + n - 1);
-                for (int x = 0; x < n; ++x) {
-                    ASSERT_EQ(o.draw_order[lo + x], order[x]) << n << " keys, pattern " << p << " at " << lo;
-                    ASSERT_EQ(o.sort_key[lo + x], key[x]) << n << " keys, pattern " << p << " at " << lo;
+    for (object_sort_fn sort : sort_forms()) {
+        for (int n = 2; n <= 7; ++n) {
+            int count = 1;
+            for (int x = 0; x < n; ++x)
+                count *= n;
+            for (int lo : {0, OBJECT_MAX - n}) {
+                for (int p = 0; p < count; ++p) {
+                    std::vector<int32_t> key(static_cast<size_t>(n)), order(static_cast<size_t>(n));
+                    int rest = p;
+                    for (int x = 0; x < n; ++x) {
+                        key[x] = rest % n;
+                        order[x] = x;
+                        rest /= n;
+                        o.sort_key[lo + x] = key[x];
+                        o.draw_order[lo + x] = x;
+                    }
+                    reference_sort(key, order, 0, n - 1);
+                    sort(o, lo, lo + n - 1);
+                    for (int x = 0; x < n; ++x) {
+                        ASSERT_EQ(o.draw_order[lo + x], order[x]) << n << " keys, pattern " << p << " at " << lo;
+                        ASSERT_EQ(o.sort_key[lo + x], key[x]) << n << " keys, pattern " << p << " at " << lo;
+                    }
                 }
             }
         }
