@@ -1,5 +1,5 @@
-// The face and point sorts' keys, the plain form of the sort
-// (object_sort_simd.h) and the choice of its form at start.
+// The face and point sorts' keys, the plain forms of the key pass and the sort
+// (object_sort_simd.h) and the choice of their forms at start.
 #define SORT_TARGET
 #define SORT_AVX2 0
 #include "classic/object_sort_simd.h"
@@ -13,6 +13,15 @@ bool in_window(float z, float z_far, float z_near)
     return z_far < z && z <= z_near;
 }
 
+bool has_avx2()
+{
+    __builtin_cpu_init(); // this runs among the static constructors
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+}
+
+const object_sort_fn sort_form = has_avx2() ? object_sort_avx2 : object_sort_plain;
+const object_face_keys_fn face_keys_form = has_avx2() ? object_face_keys_avx2 : object_face_keys_plain;
+
 } // namespace
 
 void object_sort_faces(object3d& o)
@@ -22,14 +31,7 @@ void object_sort_faces(object3d& o)
 
 void object_sort_faces_range(object3d& o, int z_far, int z_near)
 {
-    const float zf = static_cast<float>(z_far), zn = static_cast<float>(z_near);
-    for (int i = 0; i < o.face_count; ++i) {
-        object_face& f = o.faces[i];
-        float za = o.work_vertices[f.a].z, zb = o.work_vertices[f.b].z, zc = o.work_vertices[f.c].z;
-        o.draw_order[i] = i;
-        o.sort_key[i] = trunc_i32(zc + zb + za);
-        f.visible = in_window(za, zf, zn) && in_window(zb, zf, zn) && in_window(zc, zf, zn);
-    }
+    face_keys_form(o, z_far, z_near);
     object_sort(o, 0, o.face_count - 1);
 }
 
@@ -44,25 +46,13 @@ void object_sort_points(object3d& o)
     object_sort(o, 0, o.vertex_count - 1);
 }
 
-object_sort_fn object_sort_avx2_if_available()
-{
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") ? object_sort_avx2 : nullptr;
-}
+object_sort_fn object_sort_avx2_if_available() { return has_avx2() ? object_sort_avx2 : nullptr; }
 
-namespace {
-
-object_sort_fn chosen_sort()
-{
-    __builtin_cpu_init(); // this runs among the static constructors
-    object_sort_fn f = object_sort_avx2_if_available();
-    return f ? f : object_sort_plain;
-}
-
-const object_sort_fn sort_form = chosen_sort();
-
-} // namespace
+object_face_keys_fn object_face_keys_avx2_if_available() { return has_avx2() ? object_face_keys_avx2 : nullptr; }
 
 void object_sort_plain(object3d& o, int lo, int hi) { sort_any(o, lo, hi); }
+
+void object_face_keys_plain(object3d& o, int z_far, int z_near) { face_keys(o, z_far, z_near); }
 
 void object_sort(object3d& o, int lo, int hi) { sort_form(o, lo, hi); }
 

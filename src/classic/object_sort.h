@@ -23,6 +23,12 @@ void object_sort_plain(object3d& o, int lo, int hi);
 // Runs only when the processor reports AVX2 and BMI.
 void object_sort_avx2(object3d& o, int lo, int hi);
 object_sort_fn object_sort_avx2_if_available();
+// The keys, entries and visibility of object_sort_faces_range without the sort,
+// in either form.
+using object_face_keys_fn = void (*)(object3d& o, int z_far, int z_near);
+void object_face_keys_plain(object3d& o, int z_far, int z_near);
+void object_face_keys_avx2(object3d& o, int z_far, int z_near);
+object_face_keys_fn object_face_keys_avx2_if_available();
 // One Hoare partition step with the key at lo as pivot; returns the split index.
 int object_partition(object3d& o, int lo, int hi);
 // The same step on bare arrays of keys and their entries.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <random>
 #include <utility>
@@ -46,6 +48,40 @@ TEST(ClassicObjectSort, DepthWindow)
         else
             object_sort_faces_range(*o, c.z_far, c.z_near);
         EXPECT_EQ(o->faces[0].visible, c.visible) << c.za << " " << c.zb << " " << c.zc;
+    }
+}
+
+// The key pass's forms agree on keys, entries and visibility: depths on and
+// around both window ends, infinities, NaN, sums past 32 bits; a face count that
+// leaves a few faces after the last group of eight.
+TEST(ClassicObjectSort, KeyPassFormsAgree)
+{
+    object_face_keys_fn avx2 = object_face_keys_avx2_if_available();
+    if (avx2 == nullptr)
+        GTEST_SKIP() << "no AVX2 on this processor";
+    static object3d a, b;
+    std::mt19937 rng(5);
+    const float odd[] = {-2048, -20, 0, -92, -1024, -2048.001f, -19.999f, 1e30f, -1e30f, 2147483647.0f, -2147483648.0f,
+                         std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN(), 0.5f, -0.5f};
+    a.vertex_count = OBJECT_MAX;
+    for (int v = 0; v < OBJECT_MAX; ++v)
+        a.work_vertices[v].z = rng() % 4 == 0 ? odd[rng() % std::size(odd)]
+                                              : static_cast<float>(static_cast<int>(rng() % 5000) - 3000) / 2.0f;
+    a.face_count = OBJECT_MAX - 5;
+    for (int f = 0; f < a.face_count; ++f)
+        a.faces[f] = {static_cast<uint16_t>(rng() % OBJECT_MAX), static_cast<uint16_t>(rng() % OBJECT_MAX),
+                      static_cast<uint16_t>(rng() % OBJECT_MAX), 1, 0, 1, 7};
+    for (const auto& window : {std::pair{-2048, -20}, std::pair{-1024, -92}, std::pair{-2048, 0}}) {
+        b = a;
+        object_face_keys_plain(a, window.first, window.second);
+        avx2(b, window.first, window.second);
+        for (int f = 0; f < a.face_count; ++f) {
+            ASSERT_EQ(a.sort_key[f], b.sort_key[f]) << f;
+            ASSERT_EQ(a.draw_order[f], b.draw_order[f]) << f;
+            ASSERT_EQ(a.faces[f].visible, b.faces[f].visible) << f;
+            ASSERT_EQ(a.faces[f].edge_bc, b.faces[f].edge_bc) << f;
+        }
     }
 }
 
