@@ -9,7 +9,6 @@
 
 #include "classic/trunc.h"
 
-#include <cstddef>
 #include <immintrin.h>
 
 namespace {
@@ -240,12 +239,6 @@ SORT_TARGET void sort_any(object3d& o, int lo, int hi)
 }
 
 #if SORT_AVX2
-// The depths z of vertices v (seven words a vertex).
-SORT_TARGET inline __m256 depth_at(const float* z, __m256i v)
-{
-    return _mm256_i32gather_ps(z, _mm256_sub_epi32(_mm256_slli_epi32(v, 3), v), 4);
-}
-
 SORT_TARGET inline __m256 inside(__m256 d, __m256 z_far, __m256 z_near)
 {
     return _mm256_and_ps(_mm256_cmp_ps(z_far, d, _CMP_LT_OQ), _mm256_cmp_ps(d, z_near, _CMP_LE_OQ));
@@ -253,25 +246,25 @@ SORT_TARGET inline __m256 inside(__m256 d, __m256 z_far, __m256 z_near)
 #endif
 
 // The keys, entries and visibility of object_sort_faces_range; with AVX2 eight
-// faces at a step, their corners and depths gathered. The sum is the same
-// (zc + zb) + za in floats, and its truncation that of trunc_i32: NaN gives 0 and
-// sums from 2^31 up INT32_MAX (the conversion already gives INT32_MIN below).
+// faces at a step, their depths loaded one by one into the lanes (which measures
+// well ahead of the gather instructions). The sum is the same (zc + zb) + za in
+// floats, and its truncation that of trunc_i32: NaN gives 0 and sums from 2^31 up
+// INT32_MAX (the conversion already gives INT32_MIN below -2^31).
 SORT_TARGET inline void face_keys(object3d& o, int z_far, int z_near)
 {
     const float zf = static_cast<float>(z_far), zn = static_cast<float>(z_near);
     int i = 0;
 #if SORT_AVX2
-    static_assert(sizeof(object_face) == 10 && sizeof(object_vertex) == 28);
-    const __m256i step = _mm256_setr_epi32(0, 10, 20, 30, 40, 50, 60, 70); // faces in bytes
-    const __m256i low = _mm256_set1_epi32(0xFFFF);
     const __m256 vf = _mm256_set1_ps(zf), vn = _mm256_set1_ps(zn);
-    const float* z = &o.work_vertices[0].z;
     for (; i + 8 <= o.face_count; i += 8) {
-        const char* f = reinterpret_cast<const char*>(o.faces + i);
-        const __m256i ab = _mm256_i32gather_epi32(reinterpret_cast<const int*>(f + offsetof(object_face, a)), step, 1);
-        const __m256i cx = _mm256_i32gather_epi32(reinterpret_cast<const int*>(f + offsetof(object_face, c)), step, 1);
-        const __m256 za = depth_at(z, _mm256_and_si256(ab, low)), zb = depth_at(z, _mm256_srli_epi32(ab, 16)),
-                     zc = depth_at(z, _mm256_and_si256(cx, low));
+        const object_face* f = o.faces + i;
+        const object_vertex* w = o.work_vertices;
+        const __m256 za = _mm256_setr_ps(w[f[0].a].z, w[f[1].a].z, w[f[2].a].z, w[f[3].a].z, w[f[4].a].z,
+                                         w[f[5].a].z, w[f[6].a].z, w[f[7].a].z);
+        const __m256 zb = _mm256_setr_ps(w[f[0].b].z, w[f[1].b].z, w[f[2].b].z, w[f[3].b].z, w[f[4].b].z,
+                                         w[f[5].b].z, w[f[6].b].z, w[f[7].b].z);
+        const __m256 zc = _mm256_setr_ps(w[f[0].c].z, w[f[1].c].z, w[f[2].c].z, w[f[3].c].z, w[f[4].c].z,
+                                         w[f[5].c].z, w[f[6].c].z, w[f[7].c].z);
         const __m256 sum = _mm256_add_ps(_mm256_add_ps(zc, zb), za);
         __m256i key = _mm256_cvttps_epi32(sum);
         key = _mm256_blendv_epi8(key, _mm256_set1_epi32(INT32_MAX),
@@ -280,10 +273,10 @@ SORT_TARGET inline void face_keys(object3d& o, int z_far, int z_near)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(o.sort_key + i), key);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(o.draw_order + i),
                             _mm256_add_epi32(_mm256_set1_epi32(i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-        const unsigned seen =
-            static_cast<unsigned>(_mm256_movemask_ps(_mm256_and_ps(_mm256_and_ps(inside(za, vf, vn), inside(zb, vf, vn)), inside(zc, vf, vn))));
+        const __m256 seen = _mm256_and_ps(_mm256_and_ps(inside(za, vf, vn), inside(zb, vf, vn)), inside(zc, vf, vn));
+        const unsigned bits = static_cast<unsigned>(_mm256_movemask_ps(seen));
         for (int j = 0; j < 8; ++j)
-            o.faces[i + j].visible = static_cast<uint8_t>((seen >> j) & 1u);
+            o.faces[i + j].visible = static_cast<uint8_t>((bits >> j) & 1u);
     }
 #endif
     for (; i < o.face_count; ++i) {
