@@ -157,7 +157,7 @@ struct sphere_keys {
         faces = static_cast<int>(keys[0].size());
     }
 
-    void sort_next()
+    void sort_next(object_sort_fn sort = object_sort)
     {
         const std::vector<int32_t>& k = keys[static_cast<size_t>(turn)];
         turn = (turn + 1) % TURNS;
@@ -165,7 +165,7 @@ struct sphere_keys {
             o->sort_key[i] = k[static_cast<size_t>(i)];
             o->draw_order[i] = i;
         }
-        object_sort(*o, 0, faces - 1);
+        sort(*o, 0, faces - 1);
     }
 };
 
@@ -175,6 +175,49 @@ void BM_object_sort_sphere(benchmark::State& state)
     bench::run_ratio(state, bench::frame_memcpy_ns(), "x_memcpy", [] { sk.sort_next(); });
     state.counters["ns_per_face"] = state.counters["us"] * 1000.0 / sk.faces;
     state.counters["per_face_x_memcpy"] = state.counters["x_memcpy"] / sk.faces;
+}
+
+// The same keys through each form of the sort.
+object_sort_fn sort_plain_form() { return object_sort_plain; }
+
+void BM_object_sort_sphere_form(benchmark::State& state, object_sort_fn (*form)())
+{
+    static sphere_keys sk;
+    const object_sort_fn sort = form();
+    if (sort == nullptr) {
+        state.SkipWithError("form not available on this processor");
+        return;
+    }
+    bench::run_ratio(state, bench::frame_memcpy_ns(), "x_memcpy", [&] { sk.sort_next(sort); });
+    state.counters["ns_per_face"] = state.counters["us"] * 1000.0 / sk.faces;
+}
+
+// The show's inner object (data/asc/meteor/inside.asc, 2208 faces) turned as the
+// show turns it at the filler case's times below, each turn in its own record;
+// one call sorts the next turn's faces as the show does, key pass included.
+struct inner_turns {
+    std::vector<std::unique_ptr<object3d>> turns;
+    size_t turn = 0;
+
+    inner_turns();
+
+    void sort_next()
+    {
+        object3d& o = *turns[turn];
+        turn = (turn + 1) % turns.size();
+        object_sort_faces_range(o, -2048, -20);
+    }
+};
+
+void BM_object_sort_inner_object(benchmark::State& state)
+{
+    static inner_turns it;
+    if (it.turns.empty()) {
+        state.SkipWithError("data/asc/meteor/inside.asc not found (make data)");
+        return;
+    }
+    bench::run_ratio(state, bench::frame_memcpy_ns(), "x_memcpy", [] { it.sort_next(); });
+    state.counters["ns_per_face"] = state.counters["us"] * 1000.0 / it.turns[0]->face_count;
 }
 
 // The textured triangles of the show's inner object (data/asc/meteor/inside.asc)
@@ -345,6 +388,24 @@ void BM_object_draw_flat_meteor(benchmark::State& state)
 }
 
 // The filler the show runs, then each of its forms the processor has.
+// The turns of the filler case (inner_frames), for the sort case above.
+inner_turns::inner_turns()
+{
+    for (double t : inner_frames::TIMES) {
+        auto o = std::make_unique<object3d>();
+        if (!object_load_asc(data_path("data/asc/meteor/inside.asc").c_str(), *o))
+            return;
+        const float h = static_cast<float>(t) / 2, s = t < 114.29 ? 1.0f : -1.0f;
+        mat4_identity(o->vertex_matrix);
+        mat4_identity(o->normal_matrix);
+        object_rotate_matrices(*o, 0, t < 86.04 || (t > 114.29 && t < 128.99) ? h : -h, 0);
+        object_rotate_matrices(*o, 0.3141592741f, 0, 0);
+        object_rotate_matrices(*o, 0, 0, s * h);
+        object_transform(*o);
+        turns.push_back(std::move(o));
+    }
+}
+
 void BM_fill_textured_inner_object(benchmark::State& state)
 {
     inner_object_case(state, fill_textured_triangle);
@@ -376,6 +437,9 @@ BENCHMARK(BM_fill_flat_triangle);
 BENCHMARK(BM_object_draw_wire_aa);
 BENCHMARK(BM_object_sort_faces);
 BENCHMARK(BM_object_sort_sphere);
+BENCHMARK(BM_object_sort_inner_object);
+BENCHMARK_CAPTURE(BM_object_sort_sphere_form, plain, sort_plain_form);
+BENCHMARK_CAPTURE(BM_object_sort_sphere_form, avx2, object_sort_avx2_if_available);
 
 } // namespace
 

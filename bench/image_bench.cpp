@@ -9,6 +9,7 @@
 #include "image/tunnel.h"
 #include "image/zoom_blit.h"
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -18,6 +19,7 @@ namespace {
 
 struct frames {
     gtex a, b, c, tex, sprite;
+    gtex sparse, sparse_trail; // black but for short runs of pixels, as a wire-frame layer
     std::vector<uint8_t> plasma_a, plasma_b;
     frames() : plasma_a(PLASMA_TABLE_SIZE), plasma_b(PLASMA_TABLE_SIZE)
     {
@@ -34,6 +36,11 @@ struct frames {
             for (int i = 0; i < g.count; ++i)
                 g.pixels[i] = static_cast<uint32_t>(rng());
         gtex_light_sprite(sprite, 0xFFFFFF);
+        sparse = gtex_create(512, 288, 0);
+        sparse_trail = gtex_create(512, 288, 0);
+        for (int i = static_cast<int>(rng() % 64); i < sparse.count; i += 1 + static_cast<int>(rng() % 600))
+            for (int e = std::min(sparse.count, i + 1 + static_cast<int>(rng() % 30)); i < e; ++i)
+                sparse.pixels[i] = static_cast<uint32_t>(rng());
     }
 };
 
@@ -88,6 +95,12 @@ void register_all()
     // The trail changes its source, so it runs against a third frame that stays random enough.
     register_combiner("gtex_trail_2", [] { gtex_trail(f().a, f().b, 2); }, [] { gtex_trail_scalar(f().a, f().b, 2); });
     register_combiner("gtex_trail_3", [] { gtex_trail(f().a, f().b, 3); }, [] { gtex_trail_scalar(f().a, f().b, 3); });
+    // A mostly black layer added over a frame; the fused trail and add over a dense
+    // layer, and over a mostly black one whose trail has settled on it (the glow of a
+    // wire frame).
+    register_ratio("gtex_add_sparse", [] { gtex_add(f().a, f().sparse); });
+    register_ratio("gtex_trail_add_2", [] { gtex_trail_add(f().a, f().b, f().c, 2); });
+    register_ratio("gtex_trail_add_2_sparse", [] { gtex_trail_add(f().a, f().sparse_trail, f().sparse, 2); });
     register_combiner("gtex_negate_rotated", [] { gtex_negate_rotated(f().a, f().b); },
                       [] { gtex_negate_rotated_scalar(f().a, f().b); });
     register_ratio("gtex_noise", [] { gtex_noise(f().a, 160); });

@@ -5,8 +5,9 @@
 // (k * minor) mod major. The loop therefore starts at the first step that lands
 // inside the viewport along the main axis and stops after the last one; the
 // pixels are exactly those of the full loop, and a line from far outside the
-// screen costs no more than one across it. The cross-axis step is taken by masks,
-// not a branch: its pattern along a line is too irregular to predict.
+// screen costs no more than one across it. The cross-axis step is taken by conditional
+// moves, not a branch: its pattern along a line is too irregular to predict; the error
+// is then a chain of one addition and one selection per pixel.
 #include "classic/primitives.h"
 
 #include <algorithm>
@@ -30,6 +31,10 @@ void clip_steps(int64_t m0, int64_t sm, int64_t lo, int64_t hi, int64_t& k_first
 // in 64 bits when the product fits, which covers every line that starts on screen.
 void steps_before(int64_t steps, int64_t minor, int64_t major, int64_t& quotient, int64_t& remainder)
 {
+    if (steps == 0) { // a line that starts on screen: no division
+        quotient = remainder = 0;
+        return;
+    }
     if (steps < (int64_t{1} << 31) && minor < (int64_t{1} << 31)) {
         const int64_t p = steps * minor;
         quotient = p / major;
@@ -59,10 +64,10 @@ void draw_line(uint32_t* pixels, int x0, int y0, int x1, int y1, uint32_t colour
         int64_t y = y0 + sy * moved;
         int64_t x = x0 + sx * (k_first - 1);
         for (int64_t k = k_first; k <= k_last; ++k) {
-            err += ay;
-            const int64_t step = -static_cast<int64_t>(err >= ax); // all ones when y moves
-            y += sy & step;
-            err -= ax & step;
+            const int64_t kept = err + ay, taken = kept - ax; // y moves when taken >= 0
+            const bool move = taken >= 0;
+            err = move ? taken : kept;
+            y += move ? sy : 0;
             if (y > 0 && y < 288)
                 pixels[row_offset_512[y] + x] = colour;
             x += sx;
@@ -86,10 +91,10 @@ void draw_line(uint32_t* pixels, int x0, int y0, int x1, int y1, uint32_t colour
     int64_t x = x0 + sx * moved;
     int64_t y = y0 + sy * (k_first - 1);
     for (int64_t k = k_first; k <= k_last; ++k) {
-        err += ax;
-        const int64_t step = -static_cast<int64_t>(err >= ay); // all ones when x moves
-        x += sx & step;
-        err -= ay & step;
+        const int64_t kept = err + ax, taken = kept - ay; // x moves when taken >= 0
+        const bool move = taken >= 0;
+        err = move ? taken : kept;
+        x += move ? sx : 0;
         if (x > 0 && x < 512)
             pixels[row_offset_512[y] + x] = colour;
         y += sy;

@@ -101,13 +101,24 @@ uint32_t object_face_colour(const object3d& o, int f, const int32_t colour[3], i
 
 void object_draw_wire(uint32_t* pixels, const object3d& o)
 {
+    // Vertices are shared by several faces: each screen position is truncated once.
+    point screen[OBJECT_MAX];
+    const int vertices = std::clamp(o.vertex_count, 0, OBJECT_MAX);
+    for (int i = 0; i < vertices; ++i)
+        screen[i] = screen_point(o, i);
+    // An unlit wire frame has one colour for every face.
+    const uint32_t flat = o.wire_lit != 1 ? object_face_colour(o, 0, o.wire_colour, o.wire_lit) : 0;
     for (int k = o.face_count - 1; k >= 0; --k) {
         const int f = o.draw_order[k];
         const object_face& face = o.faces[f];
-        point a = screen_point(o, face.a), b = screen_point(o, face.b), c = screen_point(o, face.c);
-        uint32_t colour = object_face_colour(o, f, o.wire_colour, o.wire_lit);
-        if (!front_facing(a, b, c) || !face.visible)
+        if (!face.visible)
             continue;
+        const point a = face.a < vertices ? screen[face.a] : screen_point(o, face.a);
+        const point b = face.b < vertices ? screen[face.b] : screen_point(o, face.b);
+        const point c = face.c < vertices ? screen[face.c] : screen_point(o, face.c);
+        if (!front_facing(a, b, c))
+            continue;
+        const uint32_t colour = o.wire_lit != 1 ? flat : object_face_colour(o, f, o.wire_colour, o.wire_lit);
         if (face.edge_ab == 1)
             draw_line(pixels, a.x, a.y, b.x, b.y, colour);
         if (face.edge_bc == 1)

@@ -2,18 +2,7 @@
 
 #include "classic/object_sort.h"
 
-#include <array>
-#include <cstddef>
-
 namespace {
-
-// Entry p of the table for n keys: the source entry of each result place, three
-// bits per place; p = sum over entries x of c_x * n^x, c_x the number of larger keys.
-struct small_tables {
-    std::array<uint16_t, 27> three{};
-    std::array<uint16_t, 256> four{};
-    std::array<uint16_t, 3125> five{};
-};
 
 // The plain quicksort on a few keys (the recursive form).
 void plain_sort(int32_t* key, int32_t* order, int lo, int hi)
@@ -25,10 +14,12 @@ void plain_sort(int32_t* key, int32_t* order, int lo, int hi)
     }
 }
 
-template <std::size_t SIZE>
-void fill(std::array<uint16_t, SIZE>& table, int n)
+void fill(object_sort_small_table& t, int n)
 {
-    for (int p = 0; p < static_cast<int>(SIZE); ++p) {
+    int count = 1;
+    for (int x = 0; x < n; ++x)
+        count *= n;
+    for (int p = 0; p < count; ++p) {
         int32_t key[OBJECT_SORT_SMALL_MAX], order[OBJECT_SORT_SMALL_MAX];
         int rest = p;
         for (int x = 0; x < n; ++x) {
@@ -47,26 +38,14 @@ void fill(std::array<uint16_t, SIZE>& table, int n)
             continue;
         plain_sort(key, order, 0, n - 1);
         unsigned places = 0;
-        for (int x = 0; x < n; ++x)
-            places |= static_cast<unsigned>(order[x]) << (3 * x);
-        table[static_cast<std::size_t>(p)] = static_cast<uint16_t>(places);
+        for (int x = 0; x < OBJECT_SORT_SMALL_MAX; ++x)
+            places |= static_cast<unsigned>(x < n ? order[x] : x) << (3 * x);
+        t.places[t.offset[n] + p] = static_cast<uint16_t>(places);
     }
 }
 
-const small_tables& tables()
-{
-    static const small_tables t = [] {
-        small_tables s;
-        fill(s.three, 3);
-        fill(s.four, 4);
-        fill(s.five, 5);
-        return s;
-    }();
-    return t;
-}
-
-template <int N, std::size_t SIZE>
-void apply(const std::array<uint16_t, SIZE>& table, int32_t* key, int32_t* order, int lo)
+template <int N>
+void apply(const object_sort_small_table& t, int32_t* key, int32_t* order, int lo)
 {
     int32_t k[N], d[N];
     for (int x = 0; x < N; ++x) {
@@ -80,7 +59,7 @@ void apply(const std::array<uint16_t, SIZE>& table, int32_t* key, int32_t* order
             larger += k[y] > k[x] ? 1 : 0;
         p = p * N + larger;
     }
-    const unsigned places = table[static_cast<std::size_t>(p)];
+    const unsigned places = t.places[t.offset[N] + p];
     for (int x = 0; x < N; ++x) {
         const unsigned from = (places >> (3 * x)) & 7u;
         key[lo + x] = k[from];
@@ -90,9 +69,28 @@ void apply(const std::array<uint16_t, SIZE>& table, int32_t* key, int32_t* order
 
 } // namespace
 
+const object_sort_small_table& object_sort_small_places()
+{
+    static const object_sort_small_table t = [] {
+        object_sort_small_table s{};
+        int at = 0;
+        for (int n = 2, size = 4; n <= OBJECT_SORT_SMALL_MAX; ++n) {
+            s.offset[n] = at;
+            at += size;
+            size = 1;
+            for (int x = 0; x <= n; ++x)
+                size *= n + 1;
+        }
+        for (int n = 2; n <= OBJECT_SORT_SMALL_MAX; ++n)
+            fill(s, n);
+        return s;
+    }();
+    return t;
+}
+
 void object_sort_small(int32_t* key, int32_t* order, int lo, int n)
 {
-    const small_tables& t = tables();
+    const object_sort_small_table& t = object_sort_small_places();
     switch (n) {
     case 2: {
         // the scans swap the two unless the second key is the smaller
@@ -105,13 +103,13 @@ void object_sort_small(int32_t* key, int32_t* order, int lo, int n)
         break;
     }
     case 3:
-        apply<3>(t.three, key, order, lo);
+        apply<3>(t, key, order, lo);
         break;
     case 4:
-        apply<4>(t.four, key, order, lo);
+        apply<4>(t, key, order, lo);
         break;
     case 5:
-        apply<5>(t.five, key, order, lo);
+        apply<5>(t, key, order, lo);
         break;
     default:
         break;

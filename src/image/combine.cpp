@@ -186,7 +186,9 @@ void gtex_trail(gtex dst, gtex src, int n)
     std::memmove(dst.pixels, src.pixels, static_cast<size_t>(count) * 4);
 }
 
-void gtex_trail_add(gtex dst, gtex trail, gtex src, int n)
+namespace {
+
+void trail_add(gtex dst, gtex trail, gtex src, int n, int source)
 {
     const int32_t count = src.count;
     if (count <= 0)
@@ -196,22 +198,60 @@ void gtex_trail_add(gtex dst, gtex trail, gtex src, int n)
                        !pixels_overlap(dst.pixels, count, trail.pixels, count) &&
                        !pixels_overlap(dst.pixels, count, src.pixels, count) &&
                        !pixels_overlap(trail.pixels, count, src.pixels, count);
-    if (!plain) { // the two passes on a copy of the source
-        std::vector<uint32_t> copy(src.pixels, src.pixels + count);
-        gtex s = src;
-        s.pixels = s.alias = copy.data();
-        gtex_trail(trail, s, n);
-        gtex_add(dst, s);
+    if (plain) {
+        active->trail_add(dst.pixels, trail.pixels, src.pixels, count, n, source, -1);
         return;
     }
-    // The trail's result goes through a block that stays in the first-level cache.
-    constexpr int32_t BLOCK = 1024;
-    uint32_t mixed[BLOCK];
-    for (int32_t at = 0; at < count; at += BLOCK) {
-        const int32_t m = std::min(BLOCK, count - at);
-        active->trail(mixed, trail.pixels + at, trail.pixels + at, src.pixels + at, m, n);
-        active->add(dst.pixels + at, dst.pixels + at, mixed, m);
+    // The two passes on a copy of the source.
+    std::vector<uint32_t> copy(src.pixels, src.pixels + count);
+    gtex s = src;
+    s.pixels = s.alias = copy.data();
+    gtex_trail(trail, s, n);
+    gtex_add(dst, s);
+    if (source == TRAIL_CLEAR)
+        gtex_fill(src, 0);
+}
+
+} // namespace
+
+void gtex_trail_add(gtex dst, gtex trail, gtex src, int n) { trail_add(dst, trail, src, n, TRAIL_KEEP); }
+
+void gtex_trail_add_clear(gtex dst, gtex trail, gtex src, int n) { trail_add(dst, trail, src, n, TRAIL_CLEAR); }
+
+void gtex_trail_add_faded(gtex dst, gtex trail, gtex src, int n, int level)
+{
+    const int32_t count = src.count;
+    if (count <= 0)
+        return;
+    if (n > 0 && dst.count == count && trail.count == count && dst.alias == dst.pixels &&
+        trail.alias == trail.pixels && src.alias == src.pixels && !pixels_overlap(dst.pixels, count, trail.pixels, count) &&
+        !pixels_overlap(dst.pixels, count, src.pixels, count) && !pixels_overlap(trail.pixels, count, src.pixels, count)) {
+        active->trail_add(dst.pixels, trail.pixels, src.pixels, count, n, TRAIL_KEEP, level & 255);
+        return;
     }
+    // The three operations on a copy of the source and a black layer.
+    std::vector<uint32_t> copy(src.pixels, src.pixels + count), faded(static_cast<size_t>(count), 0u);
+    gtex c = src, f = src;
+    c.pixels = c.alias = copy.data();
+    f.pixels = f.alias = faded.data();
+    gtex_trail(trail, c, n);
+    gtex_crossfade(f, c, level);
+    gtex_add(dst, f);
+}
+
+void gtex_trail_fade_add(gtex dst, gtex trail, int n)
+{
+    const int32_t count = trail.count;
+    if (count <= 0)
+        return;
+    if (n > 0 && dst.count == count && dst.alias == dst.pixels && trail.alias == trail.pixels &&
+        !pixels_overlap(dst.pixels, count, trail.pixels, count)) {
+        active->trail_add(dst.pixels, trail.pixels, nullptr, count, n, TRAIL_BLACK, -1);
+        return;
+    }
+    std::vector<uint32_t> black(static_cast<size_t>(count), 0u);
+    const gtex b{black.data(), black.data(), trail.width, trail.height, count, count * 4};
+    trail_add(dst, trail, b, n, TRAIL_KEEP);
 }
 
 void gtex_noise(gtex dst, int range)

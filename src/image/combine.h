@@ -31,6 +31,18 @@ void gtex_trail(gtex dst, gtex src, int n);
 // The walk is src's count; images of other sizes, or that share pixels, get the
 // two operations on a copy of src.
 void gtex_trail_add(gtex dst, gtex trail, gtex src, int n);
+// gtex_trail_add, then every pixel of src becomes 0: a layer drawn afresh each frame
+// on black is emptied by the pass that consumes it (the fast form stores zeros only
+// where the layer or the trail held something).
+void gtex_trail_add_clear(gtex dst, gtex trail, gtex src, int n);
+// gtex_trail_add(dst, trail, black, n) for a black image of trail's size, with no
+// image: the trail fades toward black and dst gets what is left of it.
+void gtex_trail_fade_add(gtex dst, gtex trail, int n);
+// A fading layer's trail: gtex_trail(trail, src, n), then gtex_add(dst, layer) with layer
+// a black image of src's size after gtex_crossfade(layer, the trail's result, level), in
+// one pass, except that src keeps its pixels (and no layer is made). The walk is src's
+// count; images of other sizes, or that share pixels, get the operations on copies.
+void gtex_trail_add_faded(gtex dst, gtex trail, gtex src, int n, int level);
 // One crand() per pixel in index order: all three colour bytes = crand() % range.
 void gtex_noise(gtex dst, int range);
 // ~s turned one byte down: ((255-B) << 24) | ((255-A) << 16) | ((255-R) << 8) | (255-G).

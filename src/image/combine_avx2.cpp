@@ -49,6 +49,7 @@ struct avx2_ops {
         return _mm256_shuffle_epi8(a, m);
     }
     COMBINE_TARGET static v eq32(v a, v b) { return _mm256_cmpeq_epi32(a, b); }
+    COMBINE_TARGET static bool all_zero(v a) { return _mm256_testz_si256(a, a) != 0; }
     COMBINE_TARGET static __m128i shift_count(int k) { return _mm_cvtsi32_si128(k); }
     COMBINE_TARGET static v sra16(v a, __m128i k) { return _mm256_sra_epi16(a, k); }
 };

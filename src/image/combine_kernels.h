@@ -17,7 +17,16 @@ struct combine_spans {
     void (*trail)(uint32_t* out_src, uint32_t* out_dst, const uint32_t* d, const uint32_t* s, int32_t n,
                   int halvings);
     void (*negate_rotated)(uint32_t* out, const uint32_t* s, int32_t n);
+    // trail = trail + ((s - trail) >> halvings) (top byte from s), then out = out + trail
+    // saturating, in one walk; what becomes of s is a trail_source. With a fade of 0..255
+    // the trail is added as crossfade would take black toward it at that level (keeping
+    // s); a fade below 0 adds it as it is. The three runs are apart.
+    void (*trail_add)(uint32_t* out, uint32_t* trail, uint32_t* s, int32_t n, int halvings, int source, int fade);
 };
+
+// The source of trail_add: read and kept, read and left all 0, or not read at all and
+// taken as all 0 (s may then be null).
+enum trail_source { TRAIL_KEEP, TRAIL_CLEAR, TRAIL_BLACK };
 
 extern const combine_spans combine_spans_scalar;
 #if defined(__x86_64__) || defined(__i386__)

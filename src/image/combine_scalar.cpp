@@ -122,6 +122,30 @@ void negate_rotated_span(uint32_t* out, const uint32_t* s, int32_t n)
     }
 }
 
+void trail_add_span(uint32_t* out, uint32_t* trail, uint32_t* s, int32_t n, int halvings, int source, int fade)
+{
+    const uint32_t l = static_cast<uint32_t>(fade) & 0xFFu;
+    const int k = std::clamp(halvings, 0, TRAIL_MAX_SHIFT);
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t tv = trail[i], sv = source == TRAIL_BLACK ? 0u : s[i], ov = out[i];
+        uint32_t mixed = sv & 0xFF000000u;
+        for (int sh = 0; sh < 24; sh += 8) {
+            const int32_t tc = static_cast<int32_t>(channel(tv, sh));
+            mixed |= static_cast<uint32_t>(tc + ((static_cast<int32_t>(channel(sv, sh)) - tc) >> k)) << sh;
+        }
+        // Black cross-faded toward the trail: the crossfade's lanes with a destination of 0.
+        const uint32_t added =
+            fade < 0 ? mixed : ((((mixed & 0xFF00FFu) * l) >> 8) & 0xFF00FFu) | ((((mixed & 0xFF00u) * l) >> 8) & 0xFF00u);
+        uint32_t r = 0;
+        for (int sh = 0; sh < 32; sh += 8)
+            r |= std::min(255u, channel(ov, sh) + channel(added, sh)) << sh;
+        trail[i] = mixed;
+        out[i] = r;
+        if (source == TRAIL_CLEAR)
+            s[i] = 0;
+    }
+}
+
 int32_t walk_count(gtex dst, gtex src) { return std::min(dst.count, src.count); }
 
 } // namespace
@@ -129,6 +153,7 @@ int32_t walk_count(gtex dst, gtex src) { return std::min(dst.count, src.count); 
 const combine_spans combine_spans_scalar = {
     crossfade_span, add_span,          add_masked_span, alpha_over_span,
     multiply_span,  level_difference_span, trail_span,  negate_rotated_span,
+    trail_add_span,
 };
 
 void gtex_crossfade_scalar(gtex dst, gtex src, int level)

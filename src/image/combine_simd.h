@@ -66,6 +66,18 @@ struct kernels {
     {
         int32_t i = head_of(out, n, B);
         combine_spans_scalar.add(out, d, s, i);
+        if (out == d) {
+            // In place, black runs of the source leave the destination as it is: they
+            // are passed over without reading it (pictures added over a frame are
+            // mostly black).
+            for (; i + 2 * P <= n; i += 2 * P) {
+                const v s0 = Ops::load(s + i), s1 = Ops::load(s + i + P);
+                if (Ops::all_zero(Ops::or_(s0, s1)))
+                    continue;
+                Ops::store(out + i, Ops::addsat8(Ops::load(d + i), s0));
+                Ops::store(out + i + P, Ops::addsat8(Ops::load(d + i + P), s1));
+            }
+        }
         for (; i + P <= n; i += P)
             Ops::store(out + i, Ops::addsat8(Ops::load(d + i), Ops::load(s + i)));
         combine_spans_scalar.add(out + i, d + i, s + i, n - i);
@@ -214,6 +226,82 @@ struct kernels {
         }
     }
 
+    // The trail's closed form (as trail_k) added into out. Runs of 2 P pixels where the
+    // source and the trail are both 0 change nothing (the mix is 0, adding it keeps out)
+    // and are passed over without a store: the sparse layers leave most of an image so.
+    // Fade: the mix is added as black cross-faded toward it at level l (crossfade's
+    // lanes with a destination of 0: the products c * l stay inside 16 bits).
+    template <int K, int Source, bool Fade>
+    COMBINE_TARGET static void trail_add_k(uint32_t* out, uint32_t* trail, uint32_t* s, int32_t n, int fade)
+    {
+        const v ones = Ops::set32(-1), am = Ops::set32(static_cast<int32_t>(0xFF000000u)), zero = Ops::set32(0);
+        const v lv = Ops::set16(static_cast<int16_t>(fade & 255));
+        const v rbm = Ops::set32(0x00FF00FF), gm = Ops::set32(0x0000FF00);
+        int32_t i = head_of(out, n, B);
+        combine_spans_scalar.trail_add(out, trail, s, i, K, Source, fade);
+        auto mix = [&](v sv, v tv) COMBINE_TARGET {
+            v ns = Ops::xor_(sv, ones);
+            const v nt = Ops::or_(Ops::andnot(am, Ops::xor_(tv, ones)), Ops::and_(ns, am));
+            for (int k = 0; k < K; ++k)
+                ns = Ops::avg8(nt, ns);
+            return Ops::xor_(ns, ones);
+        };
+        auto added = [&](v r) COMBINE_TARGET {
+            if constexpr (!Fade)
+                return r;
+            const v rb = Ops::srl16_8(Ops::mul16(Ops::and_(r, rbm), lv));
+            return Ops::or_(rb, Ops::and_(Ops::mul16(Ops::srl16_8(r), lv), gm));
+        };
+        for (; i + 2 * P <= n; i += 2 * P) {
+            const v s0 = Source == TRAIL_BLACK ? zero : Ops::load(s + i);
+            const v s1 = Source == TRAIL_BLACK ? zero : Ops::load(s + i + P);
+            const v t0 = Ops::load(trail + i), t1 = Ops::load(trail + i + P);
+            if (Ops::all_zero(Ops::or_(Ops::or_(s0, s1), Ops::or_(t0, t1))))
+                continue;
+            const v r0 = mix(s0, t0), r1 = mix(s1, t1);
+            Ops::store(trail + i, r0);
+            Ops::store(trail + i + P, r1);
+            Ops::store(out + i, Ops::addsat8(Ops::load(out + i), added(r0)));
+            Ops::store(out + i + P, Ops::addsat8(Ops::load(out + i + P), added(r1)));
+            if constexpr (Source == TRAIL_CLEAR) {
+                Ops::store(s + i, zero);
+                Ops::store(s + i + P, zero);
+            }
+        }
+        combine_spans_scalar.trail_add(out + i, trail + i, Source == TRAIL_BLACK ? s : s + i, n - i, K, Source, fade);
+    }
+
+    template <int Source, bool Fade>
+    COMBINE_TARGET static void trail_add_s(uint32_t* out, uint32_t* trail, uint32_t* s, int32_t n, int halvings,
+                                           int fade)
+    {
+        switch (halvings <= 0 ? 0 : (halvings >= TRAIL_MAX_SHIFT ? TRAIL_MAX_SHIFT : halvings)) {
+        case 0: trail_add_k<0, Source, Fade>(out, trail, s, n, fade); break;
+        case 1: trail_add_k<1, Source, Fade>(out, trail, s, n, fade); break;
+        case 2: trail_add_k<2, Source, Fade>(out, trail, s, n, fade); break;
+        case 3: trail_add_k<3, Source, Fade>(out, trail, s, n, fade); break;
+        case 4: trail_add_k<4, Source, Fade>(out, trail, s, n, fade); break;
+        case 5: trail_add_k<5, Source, Fade>(out, trail, s, n, fade); break;
+        case 6: trail_add_k<6, Source, Fade>(out, trail, s, n, fade); break;
+        case 7: trail_add_k<7, Source, Fade>(out, trail, s, n, fade); break;
+        default: trail_add_k<8, Source, Fade>(out, trail, s, n, fade); break;
+        }
+    }
+
+    COMBINE_TARGET static void trail_add(uint32_t* out, uint32_t* trail, uint32_t* s, int32_t n, int halvings,
+                                         int source, int fade)
+    {
+        if (fade >= 0 && source == TRAIL_KEEP) {
+            trail_add_s<TRAIL_KEEP, true>(out, trail, s, n, halvings, fade);
+            return;
+        }
+        switch (source) {
+        case TRAIL_CLEAR: trail_add_s<TRAIL_CLEAR, false>(out, trail, s, n, halvings, -1); break;
+        case TRAIL_BLACK: trail_add_s<TRAIL_BLACK, false>(out, trail, s, n, halvings, -1); break;
+        default: trail_add_s<TRAIL_KEEP, false>(out, trail, s, n, halvings, -1); break;
+        }
+    }
+
     COMBINE_TARGET static void negate_rotated(uint32_t* out, const uint32_t* s, int32_t n)
     {
         const v ones = Ops::set32(-1);
@@ -226,8 +314,8 @@ struct kernels {
         combine_spans_scalar.negate_rotated(out + i, s + i, n - i);
     }
 
-    static constexpr combine_spans table = {crossfade,  add,   add_masked,        alpha_over, multiply,
-                                             level_difference, trail, negate_rotated};
+    static constexpr combine_spans table = {crossfade,        add,   add_masked,     alpha_over, multiply,
+                                             level_difference, trail, negate_rotated, trail_add};
 };
 
 } // namespace

@@ -47,6 +47,7 @@ struct sse2_ops {
         return _mm_or_si128(t, _mm_slli_epi32(t, 16));
     }
     static v eq32(v a, v b) { return _mm_cmpeq_epi32(a, b); }
+    static bool all_zero(v a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) == 0xFFFF; }
     static __m128i shift_count(int k) { return _mm_cvtsi32_si128(k); }
     static v sra16(v a, __m128i k) { return _mm_sra_epi16(a, k); }
 };

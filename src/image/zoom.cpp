@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 #include <vector>
 
 namespace {
@@ -80,6 +81,11 @@ void gtex_zoom(gtex dst, gtex src, int x0, int y0, int x1, int y1)
             runs.push_back({x, 1, c});
     }
     const bool use_runs = runs.size() * 8 <= static_cast<size_t>(dst.width);
+    // Pixel doubling (column x reads cmin + x / 2, the video's enlargement) takes
+    // each source pixel twice by unpacking four at a time.
+    bool doubling = dst.width % 2 == 0;
+    for (int x = 0; doubling && x < dst.width; ++x)
+        doubling = column[static_cast<size_t>(x)] == cmin + x / 2;
     uint32_t* out = dst.pixels;
     int64_t left = dst.count;
     int64_t previous_row = INT64_MIN;
@@ -96,7 +102,17 @@ void gtex_zoom(gtex dst, gtex src, int x0, int y0, int x1, int y1)
         previous_row = row;
         if (row + cmin >= 0 && row + cmax <= last) {
             const uint32_t* base = in + row;
-            if (use_runs && n == dst.width) {
+            if (doubling && n == dst.width) {
+                const uint32_t* from = base + cmin;
+                int x = 0;
+                for (; x + 8 <= n; x += 8) {
+                    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x / 2));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi32(four, four));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpackhi_epi32(four, four));
+                }
+                for (; x < n; ++x)
+                    out[x] = from[x / 2];
+            } else if (use_runs && n == dst.width) {
                 for (const run& r : runs)
                     std::memcpy(out + r.x, base + r.column, static_cast<size_t>(r.length) * 4);
             } else {

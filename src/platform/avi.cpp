@@ -11,6 +11,7 @@ extern "C" {
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -260,6 +261,9 @@ struct avi_getframe {
     int64_t dib_frame = -1;   // number of the decoded frame the bitmap shows
     int64_t dib_position = -1; // position last handed out
     int32_t seeks = 0;
+    // Bitmaps handed out, by position, while they fit in keep_bytes.
+    std::unordered_map<int32_t, std::vector<uint8_t>> kept;
+    size_t kept_bytes = 0, keep_bytes = AVI_KEPT_BYTES;
     // Frame numbers come from timestamps less this offset. A stream without
     // presentation times (AVI) has its frames named from decoding times; with
     // B-frames these are late by the decoder's reordering delay, learnt from
@@ -465,6 +469,8 @@ const void* AVIStreamGetFrame(PGETFRAME g, int32_t position)
         return nullptr;
     if (position == g->dib_position)
         return g->dib.data();
+    if (const auto k = g->kept.find(position); k != g->kept.end())
+        return k->second.data();
     // Frames before the one held (or, with none held, before the next one
     // out of the decoder) are behind it: seek back. Forward, seek only when a
     // keyframe lies past the next frame the decoder would give.
@@ -490,7 +496,22 @@ const void* AVIStreamGetFrame(PGETFRAME g, int32_t position)
         g->dib_frame = g->held_number;
     }
     g->dib_position = position;
+    if (g->kept_bytes + g->dib.size() <= g->keep_bytes) {
+        g->kept[position] = g->dib;
+        g->kept_bytes += g->dib.size();
+    }
     return g->dib.data();
+}
+
+void avi_keep_frames(PGETFRAME g, size_t bytes)
+{
+    if (g == nullptr)
+        return;
+    g->keep_bytes = bytes;
+    if (g->kept_bytes > bytes) {
+        g->kept.clear();
+        g->kept_bytes = 0;
+    }
 }
 
 int32_t avi_seek_count(PGETFRAME g) { return g ? g->seeks : 0; }

@@ -7,6 +7,7 @@
 // the decoder runs forward from where it stands and seeks (to the keyframe at
 // or before the wanted frame) only to go back or to jump past a keyframe.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // Four characters as one little-endian code, the first in the low byte.
@@ -92,7 +93,14 @@ int32_t AVIStreamSampleToTime(PAVISTREAM stream, int32_t sample);
 PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM stream, const BITMAPINFOHEADER* wanted);
 // The packed bitmap of frame position, valid until the next call on this
 // decoder; null for a position outside the clip or a frame that cannot be decoded.
+// The bitmaps handed out are kept, up to AVI_KEPT_BYTES in all, so that a clip
+// played again (a loop) is decoded once.
 const void* AVIStreamGetFrame(PGETFRAME frames, int32_t position);
+
+// How much a frame decoder keeps of the bitmaps it has handed out.
+constexpr size_t AVI_KEPT_BYTES = size_t{32} << 20;
+// Sets that budget for one decoder (0: keep none; for tests of the decoding itself).
+void avi_keep_frames(PGETFRAME frames, size_t bytes);
 // Frees the decoder; AVIERR_OK, AVIERR_BADHANDLE for null.
 int32_t AVIStreamGetFrameClose(PGETFRAME frames);
 // Drops the caller's reference; the file closes when its decoder is closed too.

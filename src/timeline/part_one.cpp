@@ -6,6 +6,7 @@
 #include "classic/object_draw.h"
 #include "classic/object_sort.h"
 #include "classic/object_transform.h"
+#include "classic/trunc.h"
 #include "image/blur.h"
 #include "image/combine.h"
 #include "image/distort.h"
@@ -15,6 +16,7 @@
 #include "timeline/object_colour.h"
 #include "timeline/part_one_tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -173,28 +175,79 @@ void logos(show_assets& s, double t)
         if (picture.count <= 0)
             gtex_fill(s.logo_layer, 0); // else the distortion writes every pixel
         gtex_distort(s.logo_layer, picture, 2, logo_amplitude(q, t));
-        if (t >= q.fade_start) {
-            gtex_trail(s.logo_trail, s.logo_layer, 2);
-            gtex_fill(s.fade_layer, 0);
-            gtex_crossfade(s.fade_layer, s.logo_layer, logo_fade_level(q, t));
-            gtex_add(s.work, s.fade_layer);
-        } else {
+        if (t >= q.fade_start) // the trail goes into the frame faded in from black
+            gtex_trail_add_faded(s.work, s.logo_trail, s.logo_layer, 2, logo_fade_level(q, t));
+        else
             gtex_trail_add(s.work, s.logo_trail, s.logo_layer, 2);
-        }
     }
     for (const window& w : logo_trail_clears)
         if (within(t, w.start, w.end))
             gtex_fill(s.logo_trail, 0);
 }
 
+// Rows first..end - 1 of a 512-wide image.
+gtex rows_of(gtex g, int first, int end)
+{
+    const int32_t n = (end - first) * FRAME_WIDTH;
+    return gtex{g.pixels + first * FRAME_WIDTH, g.alias + first * FRAME_WIDTH, FRAME_WIDTH, end - first, n, n * 4};
+}
+
+// Widens [first, end) to the rows of the object's wire frame: every pixel of a line
+// lies between the rows of its two ends, and every end is a vertex of a face. The
+// truncation keeps the order of the heights, so the highest and lowest vertex give
+// the rows (heights that are not numbers have no order: then every row).
+void add_wire_rows(const object3d& o, int& first, int& end)
+{
+    int used = 0; // vertices 0..used - 1 hold every corner
+    for (int k = 0; k < o.face_count; ++k) {
+        const object_face& face = o.faces[o.draw_order[k]];
+        used = std::max({used, face.a + 1, face.b + 1, face.c + 1});
+    }
+    if (used == 0)
+        return;
+    used = std::min(used, OBJECT_MAX);
+    float lo = o.screen_vertices[0].y, hi = lo;
+    bool unordered = lo != lo;
+    for (int v = 1; v < used; ++v) {
+        const float y = o.screen_vertices[v].y;
+        lo = y < lo ? y : lo;
+        hi = y > hi ? y : hi;
+        unordered |= y != y;
+    }
+    if (unordered) {
+        first = 0;
+        end = FRAME_HEIGHT;
+        return;
+    }
+    first = std::min(first, std::clamp(trunc_i32(lo), 0, FRAME_HEIGHT));
+    end = std::max(end, static_cast<int>(std::clamp<int64_t>(int64_t{trunc_i32(hi)} + 1, 0, FRAME_HEIGHT)));
+}
+
+// The glow layer is black whenever a frame starts (it is made so, every rewind empties
+// it, and the pass that adds it into the frame empties it again), so only the wire
+// frame's own pixels are ever cleared, and the rows outside the wire frame are known
+// to be black without reading them: there the trail only fades.
 void glow(show_assets& s, double t)
 {
-    gtex_fill(s.glow, 0);
-    if (t < 100.36)
+    int first = FRAME_HEIGHT, end = 0;
+    if (t < 100.36) {
         object_draw_wire(s.glow.pixels, *s.obj_meteor);
-    if (t >= 86.04)
+        add_wire_rows(*s.obj_meteor, first, end);
+    }
+    if (t >= 86.04) {
         object_draw_wire(s.glow.pixels, *s.obj_cube);
-    gtex_trail_add(s.work, s.glow_trail, s.glow, 2); // the glow itself is cleared before its next use
+        add_wire_rows(*s.obj_cube, first, end);
+    }
+    if (s.glow.width != FRAME_WIDTH || s.glow.count != FRAME_WIDTH * FRAME_HEIGHT ||
+        s.glow_trail.count != s.glow.count || s.work.count != s.glow.count) {
+        gtex_trail_add_clear(s.work, s.glow_trail, s.glow, 2);
+        return;
+    }
+    if (first >= end)
+        first = end = 0;
+    gtex_trail_fade_add(rows_of(s.work, 0, first), rows_of(s.glow_trail, 0, first), 2);
+    gtex_trail_add_clear(rows_of(s.work, first, end), rows_of(s.glow_trail, first, end), rows_of(s.glow, first, end), 2);
+    gtex_trail_fade_add(rows_of(s.work, end, FRAME_HEIGHT), rows_of(s.glow_trail, end, FRAME_HEIGHT), 2);
 }
 
 // The frame so far, slightly enlarged and shaken, becomes the glow trail's history.

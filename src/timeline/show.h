@@ -13,7 +13,7 @@ class vescene;
 
 struct show_assets {
     // Layers, 512 x 288.
-    gtex screen, work, glow, glow_trail, logo_layer, logo_trail, fade_layer, white, grey;
+    gtex screen, work, glow, glow_trail, logo_layer, logo_trail, white, grey;
     // Pictures, 512 x 288.
     gtex pic_logo, pic_presents, pic_pelit, pic_greets, pic_cred, pic_hum, pic_parental,
         pic_cubev, pic_violence, pic_corvetide, pic_accident;

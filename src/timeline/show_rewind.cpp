@@ -95,7 +95,7 @@ void show_rewind(show_assets& s, clip_clock& clock, const run_frame* frames, siz
     for (int i = 0; i < 4; ++i)
         if (objects[i] && loaded_objects[i])
             *objects[i] = *loaded_objects[i];
-    for (gtex* layer : {&s.glow, &s.glow_trail, &s.logo_layer, &s.logo_trail, &s.fade_layer})
+    for (gtex* layer : {&s.glow, &s.glow_trail, &s.logo_layer, &s.logo_trail})
         gtex_fill(*layer, 0);
 }
 

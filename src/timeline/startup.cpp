@@ -131,7 +131,7 @@ bool show_load(show_assets& s, std::string& error, gtex frame)
     if (!objects(s, error))
         return false;
 
-    for (gtex* layer : {&s.screen, &s.glow, &s.glow_trail, &s.logo_layer, &s.logo_trail, &s.fade_layer})
+    for (gtex* layer : {&s.screen, &s.glow, &s.glow_trail, &s.logo_layer, &s.logo_trail})
         *layer = gtex_create(FRAME_WIDTH, FRAME_HEIGHT, 0);
     s.work_borrowed = frame.pixels != nullptr && frame.width == FRAME_WIDTH && frame.height == FRAME_HEIGHT &&
                       frame.count == FRAME_WIDTH * FRAME_HEIGHT;
@@ -190,7 +190,7 @@ void show_unload(show_assets& s)
 {
     if (s.work_borrowed)
         s.work = gtex{};
-    for (gtex* image : {&s.screen, &s.work, &s.glow, &s.glow_trail, &s.logo_layer, &s.logo_trail, &s.fade_layer,
+    for (gtex* image : {&s.screen, &s.work, &s.glow, &s.glow_trail, &s.logo_layer, &s.logo_trail,
                         &s.white, &s.grey, &s.pic_logo, &s.pic_presents, &s.pic_pelit, &s.pic_greets, &s.pic_cred,
                         &s.pic_hum, &s.pic_parental, &s.pic_cubev, &s.pic_violence, &s.pic_corvetide,
                         &s.pic_accident, &s.spr_light, &s.tex_texture, &s.tex_intro1c, &s.tex_cubetex2,

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <random>
@@ -143,6 +144,37 @@ TEST_F(ClassicObjectDraw, WireEdgesFlagsAndLight)
     for (int x = 40; x < 50; ++x)
         set(x, 10, 0);
     EXPECT_TRUE(images_equal(frame.data(), expected.data(), W, H, "classic_draw_wire"));
+}
+
+// A wire frame stays within the rows of its highest and lowest vertex (part one reads
+// its glow layer only there), and an unlit one has the wire colour throughout.
+TEST_F(ClassicObjectDraw, WireStaysWithinItsVertexRows)
+{
+    std::srand(5);
+    for (int f = 0; f < 200; ++f) {
+        auto r = [](int lo, int hi) { return static_cast<float>(lo + std::rand() % (hi - lo)) + 0.25f; };
+        add_face(r(-40, 560), r(60, 200), r(-40, 560), r(60, 200), r(-40, 560), r(60, 200), -100);
+    }
+    o->wire_colour[0] = 255;
+    o->wire_colour[1] = 128;
+    o->wire_colour[2] = 255;
+    o->wire_lit = 0;
+    object_sort_faces(*o);
+    object_draw_wire(frame.data(), *o);
+    int top = H, bottom = -1, drawn = 0;
+    for (int v = 0; v < o->vertex_count; ++v) {
+        top = std::min(top, static_cast<int>(o->screen_vertices[v].y));
+        bottom = std::max(bottom, static_cast<int>(o->screen_vertices[v].y));
+    }
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (at(x, y) != 0) {
+                ++drawn;
+                ASSERT_GE(y, top) << x;
+                ASSERT_LE(y, bottom) << x;
+                ASSERT_EQ(at(x, y), 0x00FF80FFu) << x << "," << y;
+            }
+    EXPECT_GT(drawn, 1000);
 }
 
 TEST_F(ClassicObjectDraw, WireAaDrawsTheSameEdges)

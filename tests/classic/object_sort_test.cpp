@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <random>
 #include <utility>
@@ -46,6 +48,40 @@ TEST(ClassicObjectSort, DepthWindow)
         else
             object_sort_faces_range(*o, c.z_far, c.z_near);
         EXPECT_EQ(o->faces[0].visible, c.visible) << c.za << " " << c.zb << " " << c.zc;
+    }
+}
+
+// The key pass's forms agree on keys, entries and visibility: depths on and
+// around both window ends, infinities, NaN, sums past 32 bits; a face count that
+// leaves a few faces after the last group of eight.
+TEST(ClassicObjectSort, KeyPassFormsAgree)
+{
+    object_face_keys_fn avx2 = object_face_keys_avx2_if_available();
+    if (avx2 == nullptr)
+        GTEST_SKIP() << "no AVX2 on this processor";
+    static object3d a, b;
+    std::mt19937 rng(5);
+    const float odd[] = {-2048, -20, 0, -92, -1024, -2048.001f, -19.999f, 1e30f, -1e30f, 2147483647.0f, -2147483648.0f,
+                         std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN(), 0.5f, -0.5f};
+    a.vertex_count = OBJECT_MAX;
+    for (int v = 0; v < OBJECT_MAX; ++v)
+        a.work_vertices[v].z = rng() % 4 == 0 ? odd[rng() % std::size(odd)]
+                                              : static_cast<float>(static_cast<int>(rng() % 5000) - 3000) / 2.0f;
+    a.face_count = OBJECT_MAX - 5;
+    for (int f = 0; f < a.face_count; ++f)
+        a.faces[f] = {static_cast<uint16_t>(rng() % OBJECT_MAX), static_cast<uint16_t>(rng() % OBJECT_MAX),
+                      static_cast<uint16_t>(rng() % OBJECT_MAX), 1, 0, 1, 7};
+    for (const auto& window : {std::pair{-2048, -20}, std::pair{-1024, -92}, std::pair{-2048, 0}}) {
+        b = a;
+        object_face_keys_plain(a, window.first, window.second);
+        avx2(b, window.first, window.second);
+        for (int f = 0; f < a.face_count; ++f) {
+            ASSERT_EQ(a.sort_key[f], b.sort_key[f]) << f;
+            ASSERT_EQ(a.draw_order[f], b.draw_order[f]) << f;
+            ASSERT_EQ(a.faces[f].visible, b.faces[f].visible) << f;
+            ASSERT_EQ(a.faces[f].edge_bc, b.faces[f].edge_bc) << f;
+        }
     }
 }
 
@@ -203,15 +239,26 @@ void reference_sort(std::vector<int32_t>& key, std::vector<int32_t>& order, int 
     }
 }
 
+// The sort's forms: the plain one and, where the processor has it, AVX2.
+std::vector<object_sort_fn> sort_forms()
+{
+    std::vector<object_sort_fn> forms = {object_sort, object_sort_plain};
+    if (object_sort_fn f = object_sort_avx2_if_available())
+        forms.push_back(f);
+    return forms;
+}
+
 // Whatever the scans do inside, equal keys end up exactly where the plain
 // scheme leaves them: ascending, descending, few distinct keys, random, all
-// equal, rising then falling, two values; ranges anywhere in the arrays.
+// equal, rising then falling, two values; ranges of any length (every fifth
+// up to 40 entries) anywhere in the arrays; every form of the sort.
 TEST(ObjectSortOrder, MatchesThePlainPartitionOnEveryKind)
 {
     static object3d o;
     std::mt19937 rng(11);
-    for (int c = 0; c < 700; ++c) {
-        const int n = 1 + static_cast<int>(rng() % OBJECT_MAX);
+    for (int c = 0; c < 1400; ++c) {
+        const object_sort_fn sort = sort_forms()[static_cast<size_t>(c) % sort_forms().size()];
+        const int n = 1 + static_cast<int>(rng() % (c % 5 == 4 ? 40 : OBJECT_MAX));
         const int lo = c % 3 == 0 ? 0 : c % 3 == 1 ? OBJECT_MAX - n : static_cast<int>(rng() % (OBJECT_MAX - n + 1));
         const int kind = c % 7;
         std::vector<int32_t> key(OBJECT_MAX), order(OBJECT_MAX);
@@ -229,37 +276,39 @@ TEST(ObjectSortOrder, MatchesThePlainPartitionOnEveryKind)
             o.draw_order[i] = i;
         }
         reference_sort(key, order, lo, lo + n - 1);
-        object_sort(o, lo, lo + n - 1);
+        sort(o, lo, lo + n - 1);
         ASSERT_EQ(std::vector<int32_t>(o.draw_order, o.draw_order + OBJECT_MAX), order) << "case " << c;
         ASSERT_EQ(std::vector<int32_t>(o.sort_key, o.sort_key + OBJECT_MAX), key) << "case " << c;
     }
 }
 
 // Every order of up to seven keys (each key from 0 to n - 1 in every place), at
-// either end of the arrays.
+// either end of the arrays, through every form of the sort.
 TEST(ObjectSortOrder, MatchesThePlainPartitionOnEveryShortOrder)
 {
     static object3d o;
-    for (int n = 2; n <= 7; ++n) {
-        int count = 1;
-        for (int x = 0; x < n; ++x)
-            count *= n;
-        for (int lo : {0, OBJECT_MAX - n}) {
-            for (int p = 0; p < count; ++p) {
-                std::vector<int32_t> key(static_cast<size_t>(n)), order(static_cast<size_t>(n));
-                int rest = p;
-                for (int x = 0; x < n; ++x) {
-                    key[x] = rest % n;
-                    order[x] = x;
-                    rest /= n;
-                    o.sort_key[lo + x] = key[x];
-                    o.draw_order[lo + x] = x;
-                }
-                reference_sort(key, order, 0, n - 1);
-                object_sort(o, lo, lo + n - 1);
-                for (int x = 0; x < n; ++x) {
-                    ASSERT_EQ(o.draw_order[lo + x], order[x]) << n << " keys, pattern " << p << " at " << lo;
-                    ASSERT_EQ(o.sort_key[lo + x], key[x]) << n << " keys, pattern " << p << " at " << lo;
+    for (object_sort_fn sort : sort_forms()) {
+        for (int n = 2; n <= 7; ++n) {
+            int count = 1;
+            for (int x = 0; x < n; ++x)
+                count *= n;
+            for (int lo : {0, OBJECT_MAX - n}) {
+                for (int p = 0; p < count; ++p) {
+                    std::vector<int32_t> key(static_cast<size_t>(n)), order(static_cast<size_t>(n));
+                    int rest = p;
+                    for (int x = 0; x < n; ++x) {
+                        key[x] = rest % n;
+                        order[x] = x;
+                        rest /= n;
+                        o.sort_key[lo + x] = key[x];
+                        o.draw_order[lo + x] = x;
+                    }
+                    reference_sort(key, order, 0, n - 1);
+                    sort(o, lo, lo + n - 1);
+                    for (int x = 0; x < n; ++x) {
+                        ASSERT_EQ(o.draw_order[lo + x], order[x]) << n << " keys, pattern " << p << " at " << lo;
+                        ASSERT_EQ(o.sort_key[lo + x], key[x]) << n << " keys, pattern " << p << " at " << lo;
+                    }
                 }
             }
         }

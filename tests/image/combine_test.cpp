@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -30,6 +31,18 @@ std::vector<uint32_t> random_pixels(size_t n, uint32_t seed)
         const uint32_t k = rng() % 16;
         v = k == 0 ? 0u : k == 1 ? 0xFFFFFFFFu : k == 2 ? 0x00FFFFFFu : static_cast<uint32_t>(rng());
     }
+    return p;
+}
+
+// Mostly black, with runs of random pixels (of 1 to 40) here and there: the layers
+// the fused trail passes skip through.
+std::vector<uint32_t> sparse_pixels(size_t n, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<uint32_t> p(n, 0);
+    for (size_t i = rng() % 64; i < n; i += 1 + rng() % 300)
+        for (size_t e = std::min(n, i + 1 + rng() % 40); i < e; ++i)
+            p[i] = static_cast<uint32_t>(rng());
     return p;
 }
 
@@ -131,11 +144,13 @@ TEST(Combine, FastFormsEqualScalarOnRandomImages)
     for (combine_isa isa : available_isas()) {
         ASSERT_TRUE(combine_use_isa(isa));
         for (size_t k = 0; k < ops.size(); ++k) {
-            // A full frame and an odd size; separate images and the image with itself.
+            // A full frame and an odd size; separate images (with a dense and a mostly
+            // black source) and the image with itself.
             for (size_t n : {size_t{512 * 288}, size_t{1021}})
-                for (bool same : {false, true}) {
-                    const uint32_t seed = static_cast<uint32_t>(k * 7919 + n + same);
-                    auto d1 = random_pixels(n, seed), s1 = random_pixels(n, seed + 1);
+                for (int form : {0, 1, 2}) {
+                    const bool same = form == 2;
+                    const uint32_t seed = static_cast<uint32_t>(k * 7919 + n + form);
+                    auto d1 = random_pixels(n, seed), s1 = form == 1 ? sparse_pixels(n, seed + 1) : random_pixels(n, seed + 1);
                     auto d2 = d1, s2 = s1;
                     const int w = n == 1021 ? 1021 : 512;
                     if (same) {
@@ -145,7 +160,8 @@ TEST(Combine, FastFormsEqualScalarOnRandomImages)
                         ops[k].fast(view(d1, w), view(s1, w));
                         ops[k].scalar(view(d2, w), view(s2, w));
                     }
-                    const std::string what = ops[k].name + " " + combine_isa_name(isa) + (same ? " in place" : "");
+                    const std::string what = ops[k].name + " " + combine_isa_name(isa) +
+                                             (same ? " in place" : form == 1 ? " sparse source" : "");
                     ASSERT_TRUE(images_equal(d1.data(), d2.data(), w, static_cast<int>(n) / w, what)) << what;
                     ASSERT_TRUE(images_equal(s1.data(), s2.data(), w, static_cast<int>(n) / w, what + " source"))
                         << what;
@@ -197,8 +213,10 @@ TEST(Combine, TrailLeavesBothImagesEqual)
 }
 
 // The fused trail and add leave the trail and the destination as the two
-// operations do and the source as it was: separate images on every instruction
-// set and size, and images that share pixels (the copy path).
+// operations do and the source as it was (or, for the clearing form, all 0; the
+// fading form stands for a black source; the faded form adds black cross-faded
+// toward the trail): separate images on every instruction set and size, dense and
+// sparse, and images that share pixels (the copy path).
 TEST(Combine, TrailAddEqualsTrailThenAdd)
 {
     isa_guard guard;
@@ -207,24 +225,45 @@ TEST(Combine, TrailAddEqualsTrailThenAdd)
         bool shared; // the trail is the destination
     };
     const shape shapes[] = {{512 * 288, 512, false}, {1021, 1021, false}, {3000, 1000, true}};
+    enum form { keep, clear, fade, faded };
+    using maker = std::vector<uint32_t> (*)(size_t, uint32_t);
+    auto black = [](size_t n, uint32_t) { return std::vector<uint32_t>(n, 0); };
     for (combine_isa isa : available_isas()) {
         ASSERT_TRUE(combine_use_isa(isa));
         for (const shape& sh : shapes)
-            for (int halvings : {0, 1, 2, 3, 9}) {
-                const auto n = static_cast<size_t>(sh.n);
-                auto d1 = random_pixels(n, 5), t1 = random_pixels(n, 6), s1 = random_pixels(n, 7);
-                auto d2 = d1, t2 = t1, s2 = s1;
-                gtex dst1 = view(d1, sh.width), dst2 = view(d2, sh.width);
-                gtex tr1 = sh.shared ? dst1 : view(t1, sh.width), tr2 = sh.shared ? dst2 : view(t2, sh.width);
-                gtex_trail_add(dst1, tr1, view(s1, sh.width), halvings);
-                gtex_trail(tr2, view(s2, sh.width), halvings);
-                gtex_add(dst2, view(s2, sh.width));
-                const std::string what = std::string(combine_isa_name(isa)) + " n " + std::to_string(sh.n) +
-                                         " halvings " + std::to_string(halvings);
-                ASSERT_EQ(d1, d2) << what;
-                ASSERT_EQ(t1, t2) << what;
-                ASSERT_EQ(s1, random_pixels(n, 7)) << what;
-            }
+            for (maker make : {maker{random_pixels}, maker{sparse_pixels}})
+                for (form fm : {keep, clear, fade, faded})
+                    for (int halvings : {0, 1, 2, 3, 9}) {
+                        const auto n = static_cast<size_t>(sh.n);
+                        const maker make_s = fm == fade ? maker{black} : make;
+                        auto d1 = random_pixels(n, 5), t1 = make(n, 6), s1 = make_s(n, 7);
+                        auto d2 = d1, t2 = t1, s2 = s1;
+                        gtex dst1 = view(d1, sh.width), dst2 = view(d2, sh.width);
+                        gtex tr1 = sh.shared ? dst1 : view(t1, sh.width), tr2 = sh.shared ? dst2 : view(t2, sh.width);
+                        const int level = 100 + halvings * 40; // 100 .. 460: levels past 255 wrap
+                        if (fm == fade)
+                            gtex_trail_fade_add(dst1, tr1, halvings);
+                        else if (fm == faded)
+                            gtex_trail_add_faded(dst1, tr1, view(s1, sh.width), halvings, level);
+                        else
+                            (fm == clear ? gtex_trail_add_clear : gtex_trail_add)(dst1, tr1, view(s1, sh.width), halvings);
+                        gtex_trail(tr2, view(s2, sh.width), halvings);
+                        if (fm == faded) {
+                            std::vector<uint32_t> layer(n, 0);
+                            gtex_crossfade(view(layer, sh.width), view(s2, sh.width), level);
+                            gtex_add(dst2, view(layer, sh.width));
+                        } else {
+                            gtex_add(dst2, view(s2, sh.width));
+                        }
+                        const std::string what = std::string(combine_isa_name(isa)) + " n " + std::to_string(sh.n) +
+                                                 " halvings " + std::to_string(halvings) +
+                                                 (make == sparse_pixels ? " sparse" : " dense") +
+                                                 (fm == clear ? " clearing" : fm == fade ? " fading" : "") +
+                                                 (fm == faded ? " faded at " + std::to_string(level) : "");
+                        ASSERT_EQ(d1, d2) << what;
+                        ASSERT_EQ(t1, t2) << what;
+                        ASSERT_EQ(s1, fm == keep || fm == faded ? make_s(n, 7) : std::vector<uint32_t>(n, 0)) << what;
+                    }
     }
 }
 

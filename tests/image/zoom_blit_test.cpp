@@ -40,6 +40,9 @@ TEST_F(ZoomBlitTest, ZoomEqualsTheRunningSumsAndStaysInside)
         {512, 288, 512, 288, 19, 7, 512 - 3, 288 - 11}, // the zoom echo
         {512, 288, 320, 200, 0, 0, 320, 200},           // a video frame stretched
         {512, 288, 160, 120, 0, 0, 160, 120},
+        {512, 288, 256, 144, 0, 0, 256, 144},           // the video frame doubled
+        {510, 100, 512, 288, 300, 200, 555, 250},       // doubled, the lower rows past the source's end
+        {512, 288, 512, 288, 100, 50, 356, 194},
         {333, 77, 512, 288, 5, 9, 400, 250},
         {512, 288, 512, 288, 100, 50, 90, 40},          // reversed rectangle
         {512, 288, 512, 288, -300, -100, 900, 500},     // leaves the source on every side

@@ -86,6 +86,7 @@ TEST_F(AviTest, ForwardOrderDecodesWithoutSeeking)
     ASSERT_EQ(AVIStreamOpenFromFileA(&s, path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr), AVIERR_OK);
     PGETFRAME g = AVIStreamGetFrameOpen(s, nullptr);
     ASSERT_NE(g, nullptr);
+    avi_keep_frames(g, 0); // every frame from the decoder
     for (int f = 0; f < 40; ++f)
         ASSERT_NE(AVIStreamGetFrame(g, f), nullptr) << f;
     EXPECT_EQ(avi_seek_count(g), 0);
@@ -97,6 +98,36 @@ TEST_F(AviTest, ForwardOrderDecodesWithoutSeeking)
     EXPECT_EQ(avi_seek_count(g), 2);
     AVIStreamGetFrame(g, 35); // the same frame again: nothing
     EXPECT_EQ(avi_seek_count(g), 2);
+    AVIStreamGetFrameClose(g);
+    AVIStreamRelease(s);
+}
+
+// A clip played again comes from the bitmaps kept the first time: the same
+// bytes, and no seek back to its start. Past the budget, frames are decoded.
+TEST_F(AviTest, AClipPlayedAgainIsNotDecodedAgain)
+{
+    const std::string path = fixture_dir() + "/k.avi";
+    ASSERT_TRUE(write_clip(path, CLIP_MPEG4, 16, 16, 30, 25, 1, pattern, 10));
+    PAVISTREAM s = nullptr;
+    ASSERT_EQ(AVIStreamOpenFromFileA(&s, path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr), AVIERR_OK);
+    PGETFRAME g = AVIStreamGetFrameOpen(s, nullptr);
+    ASSERT_NE(g, nullptr);
+    const size_t bitmap = sizeof(BITMAPINFOHEADER) + 16 * 16 * 3;
+    avi_keep_frames(g, 20 * bitmap); // frames 0..19 fit
+    std::vector<std::vector<uint8_t>> first;
+    for (int f = 0; f < 30; ++f) {
+        const auto* dib = static_cast<const uint8_t*>(AVIStreamGetFrame(g, f));
+        ASSERT_NE(dib, nullptr) << f;
+        first.emplace_back(dib, dib + bitmap);
+    }
+    for (int f = 0; f < 20; ++f) {
+        const auto* dib = static_cast<const uint8_t*>(AVIStreamGetFrame(g, f));
+        ASSERT_EQ(std::vector<uint8_t>(dib, dib + bitmap), first[static_cast<size_t>(f)]) << f;
+    }
+    EXPECT_EQ(avi_seek_count(g), 0);
+    const auto* dib = static_cast<const uint8_t*>(AVIStreamGetFrame(g, 25)); // not kept: decoded again
+    ASSERT_EQ(std::vector<uint8_t>(dib, dib + bitmap), first[25]);
+    EXPECT_EQ(avi_seek_count(g), 1);
     AVIStreamGetFrameClose(g);
     AVIStreamRelease(s);
 }

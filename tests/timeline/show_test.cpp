@@ -84,7 +84,7 @@ TEST_F(ShowTest, StartupMakesThePointCloudFromTheFirstRandomNumbers)
 
 TEST_F(ShowTest, StartupSizesAndColours)
 {
-    for (const gtex* g : {&s.work, &s.glow, &s.glow_trail, &s.logo_layer, &s.logo_trail, &s.fade_layer,
+    for (const gtex* g : {&s.work, &s.glow, &s.glow_trail, &s.logo_layer, &s.logo_trail,
                           &s.pic_logo, &s.pic_greets, &s.pic_accident, &s.pic_violence}) {
         EXPECT_EQ(g->width, 512);
         EXPECT_EQ(g->height, 288);
