@@ -142,22 +142,20 @@ void object_draw_flat(uint32_t* pixels, const object3d& o, int)
         const object_face& face = o.faces[f];
         const object_vertex &a = o.screen_vertices[face.a], &b = o.screen_vertices[face.b],
                             &c = o.screen_vertices[face.c];
-        const bool drawn = (face.visible != 0) & front_facing(a, b, c, 1.0f);
+        if (!face.visible || !front_facing(a, b, c, 1.0f))
+            continue;
         const uint32_t colour = object_face_colour(o, f, o.fill_colour, o.fill_lit);
         if (outside(face, vertices)) [[unlikely]] {
             // A corner past the table: the face alone, in its place.
-            if (drawn) {
-                fill_flat_triangles(pixels, list, colours, n);
-                n = 0;
-                fill_flat_triangle(pixels, trunc_i32(a.x + 1.0f), trunc_i32(a.y), trunc_i32(b.x + 1.0f),
-                                   trunc_i32(b.y), trunc_i32(c.x + 1.0f), trunc_i32(c.y), colour);
-            }
+            fill_flat_triangles(pixels, list, colours, n);
+            n = 0;
+            fill_flat_triangle(pixels, trunc_i32(a.x + 1.0f), trunc_i32(a.y), trunc_i32(b.x + 1.0f),
+                               trunc_i32(b.y), trunc_i32(c.x + 1.0f), trunc_i32(c.y), colour);
             continue;
         }
-        // A face not drawn leaves its entry to the next one.
         list[n] = {corners[face.a], corners[face.b], corners[face.c]};
         colours[n] = colour;
-        n += drawn;
+        ++n;
         if (n == LIST_SIZE) {
             fill_flat_triangles(pixels, list, colours, n);
             n = 0;
