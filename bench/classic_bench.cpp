@@ -192,34 +192,6 @@ void BM_object_sort_sphere_form(benchmark::State& state, object_sort_fn (*form)(
     state.counters["ns_per_face"] = state.counters["us"] * 1000.0 / sk.faces;
 }
 
-// The show's inner object (data/asc/meteor/inside.asc, 2208 faces) turned as the
-// show turns it at the filler case's times below, each turn in its own record;
-// one call sorts the next turn's faces as the show does, key pass included.
-struct inner_turns {
-    std::vector<std::unique_ptr<object3d>> turns;
-    size_t turn = 0;
-
-    inner_turns();
-
-    void sort_next()
-    {
-        object3d& o = *turns[turn];
-        turn = (turn + 1) % turns.size();
-        object_sort_faces_range(o, -2048, -20);
-    }
-};
-
-void BM_object_sort_inner_object(benchmark::State& state)
-{
-    static inner_turns it;
-    if (it.turns.empty()) {
-        state.SkipWithError("data/asc/meteor/inside.asc not found (make data)");
-        return;
-    }
-    bench::run_ratio(state, bench::frame_memcpy_ns(), "x_memcpy", [] { it.sort_next(); });
-    state.counters["ns_per_face"] = state.counters["us"] * 1000.0 / it.turns[0]->face_count;
-}
-
 // The textured triangles of the show's inner object (data/asc/meteor/inside.asc)
 // at several demo times, turned and projected as the show does before it draws
 // them: about 930 faces a frame that cover the viewport once, mostly short spans.
@@ -242,6 +214,7 @@ struct inner_frames {
             return;
         object_set_light(*o, 0, -1, -1, 0, 0, 0);
         for (double t : TIMES) {
+            // The show's turn of the inner object at time t.
             const float h = static_cast<float>(t) / 2, s = t < 114.29 ? 1.0f : -1.0f;
             mat4_identity(o->vertex_matrix);
             mat4_identity(o->normal_matrix);
@@ -284,6 +257,23 @@ inner_frames& inner()
 {
     static inner_frames in;
     return in;
+}
+
+// The face sort of the inner object as the show sorts it, key pass included, a
+// turn of the filler case per call (sorting a turn again leaves it as it was).
+void BM_object_sort_inner_object(benchmark::State& state)
+{
+    inner_frames& in = inner();
+    if (in.objects.empty()) {
+        state.SkipWithError("data/asc/meteor/inside.asc not found (run from the project root)");
+        return;
+    }
+    size_t turn = 0;
+    bench::run_ratio(state, bench::frame_memcpy_ns(), "x_memcpy", [&] {
+        object_sort_faces_range(*in.objects[turn], -2048, -20);
+        turn = (turn + 1) % in.objects.size();
+    });
+    state.counters["ns_per_face"] = state.counters["us"] * 1000.0 / in.objects[0]->face_count;
 }
 
 template <class F>
@@ -388,24 +378,6 @@ void BM_object_draw_flat_meteor(benchmark::State& state)
 }
 
 // The filler the show runs, then each of its forms the processor has.
-// The turns of the filler case (inner_frames), for the sort case above.
-inner_turns::inner_turns()
-{
-    for (double t : inner_frames::TIMES) {
-        auto o = std::make_unique<object3d>();
-        if (!object_load_asc(data_path("data/asc/meteor/inside.asc").c_str(), *o))
-            return;
-        const float h = static_cast<float>(t) / 2, s = t < 114.29 ? 1.0f : -1.0f;
-        mat4_identity(o->vertex_matrix);
-        mat4_identity(o->normal_matrix);
-        object_rotate_matrices(*o, 0, t < 86.04 || (t > 114.29 && t < 128.99) ? h : -h, 0);
-        object_rotate_matrices(*o, 0.3141592741f, 0, 0);
-        object_rotate_matrices(*o, 0, 0, s * h);
-        object_transform(*o);
-        turns.push_back(std::move(o));
-    }
-}
-
 void BM_fill_textured_inner_object(benchmark::State& state)
 {
     inner_object_case(state, fill_textured_triangle);
