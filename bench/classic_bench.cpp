@@ -253,21 +253,25 @@ struct inner_frames {
     }
 };
 
-inner_frames& inner()
+// The inner object's frames, or null (the case skipped) when its file is missing.
+inner_frames* inner_or_skip(benchmark::State& state)
 {
     static inner_frames in;
-    return in;
+    if (in.frames.empty()) {
+        state.SkipWithError("data/asc/meteor/inside.asc not found (run from the project root)");
+        return nullptr;
+    }
+    return &in;
 }
 
 // The face sort of the inner object as the show sorts it, key pass included, a
 // turn of the filler case per call (sorting a turn again leaves it as it was).
 void BM_object_sort_inner_object(benchmark::State& state)
 {
-    inner_frames& in = inner();
-    if (in.objects.empty()) {
-        state.SkipWithError("data/asc/meteor/inside.asc not found (run from the project root)");
+    inner_frames* found = inner_or_skip(state);
+    if (found == nullptr)
         return;
-    }
+    inner_frames& in = *found;
     size_t turn = 0;
     bench::run_ratio(state, bench::frame_memcpy_ns(), "x_memcpy", [&] {
         object_sort_faces_range(*in.objects[turn], -2048, -20);
@@ -279,11 +283,10 @@ void BM_object_sort_inner_object(benchmark::State& state)
 template <class F>
 void inner_object_case(benchmark::State& state, F&& fill)
 {
-    inner_frames& in = inner();
-    if (in.frames.empty()) {
-        state.SkipWithError("data/asc/meteor/inside.asc not found (run from the project root)");
+    inner_frames* found = inner_or_skip(state);
+    if (found == nullptr)
         return;
-    }
+    inner_frames& in = *found;
     uint32_t* pixels = s().frame.data();
     bench::run_ratio(state, bench::frame_memcpy_ns(), "x_memcpy", [&] { in.draw_next(pixels, fill); });
     const double per_frame = static_cast<double>(in.triangles) / static_cast<double>(in.frames.size());
@@ -294,11 +297,10 @@ void inner_object_case(benchmark::State& state, F&& fill)
 // The same frames drawn whole by object_draw_textured, from the turned object.
 void BM_object_draw_textured_inner(benchmark::State& state)
 {
-    inner_frames& in = inner();
-    if (in.frames.empty()) {
-        state.SkipWithError("data/asc/meteor/inside.asc not found (run from the project root)");
+    inner_frames* found = inner_or_skip(state);
+    if (found == nullptr)
         return;
-    }
+    inner_frames& in = *found;
     uint32_t* pixels = s().frame.data();
     size_t turn = 0;
     bench::run_ratio(state, bench::frame_memcpy_ns(), "x_memcpy", [&] {
@@ -311,22 +313,20 @@ void BM_object_draw_textured_inner(benchmark::State& state)
 // The per-frame steps of the inner object before its sort: transform, then projection.
 void BM_object_transform_inner(benchmark::State& state)
 {
-    inner_frames& in = inner();
-    if (in.objects.empty()) {
-        state.SkipWithError("data/asc/meteor/inside.asc not found (run from the project root)");
+    inner_frames* found = inner_or_skip(state);
+    if (found == nullptr)
         return;
-    }
+    inner_frames& in = *found;
     object3d& o = *in.objects[0];
     bench::run_ratio(state, bench::frame_memcpy_ns(), "x_memcpy", [&] { object_transform(o); });
 }
 
 void BM_object_project_inner(benchmark::State& state)
 {
-    inner_frames& in = inner();
-    if (in.objects.empty()) {
-        state.SkipWithError("data/asc/meteor/inside.asc not found (run from the project root)");
+    inner_frames* found = inner_or_skip(state);
+    if (found == nullptr)
         return;
-    }
+    inner_frames& in = *found;
     object3d& o = *in.objects[0];
     bench::run_ratio(state, bench::frame_memcpy_ns(), "x_memcpy", [&] { object_project(o, 256, 144); });
 }

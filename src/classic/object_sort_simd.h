@@ -15,6 +15,17 @@ namespace {
 
 constexpr int PAD = 64; // readable and writable entries either side of a sorted range
 
+// Entries l and r change places, key and order alike.
+inline void swap_entries(int32_t* k, int32_t* order, int l, int r)
+{
+    const int32_t t = k[l];
+    k[l] = k[r];
+    k[r] = t;
+    const int32_t d = order[l];
+    order[l] = order[r];
+    order[r] = d;
+}
+
 // Bit t of the result: key k[t] > pivot (from the left), or key k[-t] < pivot
 // (from the right, counting down from k[0]); t < W.
 template <int W, bool LEFT>
@@ -83,12 +94,7 @@ SORT_TARGET __attribute__((noinline)) int mask_partition(int32_t* k, int32_t* or
         }
         if (l >= r)
             return r > last_l ? r : last_l;
-        const int32_t t = k[l];
-        k[l] = k[r];
-        k[r] = t;
-        const int32_t d = order[l];
-        order[l] = order[r];
-        order[r] = d;
+        swap_entries(k, order, l, r);
         le &= le - 1;
         ge &= ge - 1;
         last_l = l;
@@ -120,12 +126,7 @@ SORT_TARGET inline int short_partition(int32_t* k, int32_t* order, int lo, int h
         const int l = lo + __builtin_ctz(le | 0x10000u);
         if (l >= r)
             return r > last_l ? r : last_l;
-        const int32_t t = k[l];
-        k[l] = k[r];
-        k[r] = t;
-        const int32_t d = order[l];
-        order[l] = order[r];
-        order[r] = d;
+        swap_entries(k, order, l, r);
         le &= le - 1;
         ge &= ge - 1;
         last_l = l;

@@ -16,17 +16,7 @@ void fill_flat_triangles(uint32_t* pixels, const fill_face* faces, const uint32_
     fill_list<false>(pixels, nullptr, faces, colours, count);
 }
 
-void fill_textured_triangle_plain(uint32_t* pixels, const uint32_t* texture, int x0, int y0, int x1, int y1, int x2,
-                                  int y2, int u0, int v0, int u1, int v1, int u2, int v2)
-{
-    const int c[12] = {x0, y0, u0, v0, x1, y1, u1, v1, x2, y2, u2, v2};
-    fill_any<true>(pixels, texture, c, 0);
-}
-
-void fill_textured_triangles_plain(uint32_t* pixels, const uint32_t* texture, const fill_face* faces, int count)
-{
-    fill_list<true>(pixels, texture, faces, nullptr, count);
-}
+FILL_TEXTURED_ENTRIES(plain)
 
 textured_list_fn fill_textured_list_of(textured_fill_fn form)
 {
