@@ -102,10 +102,10 @@ uint32_t object_face_colour(const object3d& o, int f, const int32_t colour[3], i
 void object_draw_wire(uint32_t* pixels, const object3d& o)
 {
     // Vertices are shared by several faces: each screen position is truncated once.
-    point screen[OBJECT_MAX];
+    fill_corner screen[OBJECT_MAX];
     const int vertices = std::clamp(o.vertex_count, 0, OBJECT_MAX);
-    for (int i = 0; i < vertices; ++i)
-        screen[i] = screen_point(o, i);
+    screen_corners(o, vertices, 0.0f, false, screen);
+    auto corner = [&](int i) { return i < vertices ? point{screen[i].x, screen[i].y} : screen_point(o, i); };
     // An unlit wire frame has one colour for every face.
     const uint32_t flat = o.wire_lit != 1 ? object_face_colour(o, 0, o.wire_colour, o.wire_lit) : 0;
     for (int k = o.face_count - 1; k >= 0; --k) {
@@ -113,9 +113,7 @@ void object_draw_wire(uint32_t* pixels, const object3d& o)
         const object_face& face = o.faces[f];
         if (!face.visible)
             continue;
-        const point a = face.a < vertices ? screen[face.a] : screen_point(o, face.a);
-        const point b = face.b < vertices ? screen[face.b] : screen_point(o, face.b);
-        const point c = face.c < vertices ? screen[face.c] : screen_point(o, face.c);
+        const point a = corner(face.a), b = corner(face.b), c = corner(face.c);
         if (!front_facing(a, b, c))
             continue;
         const uint32_t colour = o.wire_lit != 1 ? flat : object_face_colour(o, f, o.wire_colour, o.wire_lit);

@@ -188,17 +188,24 @@ void gtex_trail(gtex dst, gtex src, int n)
 
 namespace {
 
+// The fused trail kernels' conditions: a trail that moves, three images of src's
+// count read through their own pixels, and no two sharing any.
+bool fused_walk(gtex dst, gtex trail, gtex src, int n)
+{
+    const int32_t count = src.count;
+    return n > 0 && dst.count == count && trail.count == count && dst.alias == dst.pixels &&
+           trail.alias == trail.pixels && src.alias == src.pixels &&
+           !pixels_overlap(dst.pixels, count, trail.pixels, count) &&
+           !pixels_overlap(dst.pixels, count, src.pixels, count) &&
+           !pixels_overlap(trail.pixels, count, src.pixels, count);
+}
+
 void trail_add(gtex dst, gtex trail, gtex src, int n, int source)
 {
     const int32_t count = src.count;
     if (count <= 0)
         return;
-    const bool plain = n > 0 && dst.count == count && trail.count == count && dst.alias == dst.pixels &&
-                       trail.alias == trail.pixels && src.alias == src.pixels &&
-                       !pixels_overlap(dst.pixels, count, trail.pixels, count) &&
-                       !pixels_overlap(dst.pixels, count, src.pixels, count) &&
-                       !pixels_overlap(trail.pixels, count, src.pixels, count);
-    if (plain) {
+    if (fused_walk(dst, trail, src, n)) {
         active->trail_add(dst.pixels, trail.pixels, src.pixels, count, n, source, -1);
         return;
     }
@@ -223,9 +230,7 @@ void gtex_trail_add_faded(gtex dst, gtex trail, gtex src, int n, int level)
     const int32_t count = src.count;
     if (count <= 0)
         return;
-    if (n > 0 && dst.count == count && trail.count == count && dst.alias == dst.pixels &&
-        trail.alias == trail.pixels && src.alias == src.pixels && !pixels_overlap(dst.pixels, count, trail.pixels, count) &&
-        !pixels_overlap(dst.pixels, count, src.pixels, count) && !pixels_overlap(trail.pixels, count, src.pixels, count)) {
+    if (fused_walk(dst, trail, src, n)) {
         active->trail_add(dst.pixels, trail.pixels, src.pixels, count, n, TRAIL_KEEP, level & 255);
         return;
     }

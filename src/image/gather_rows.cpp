@@ -27,18 +27,6 @@ __attribute__((target("avx2"))) inline void store_gathered(uint32_t* out, const 
     out[7] = base[i67 >> 32];
 }
 
-__attribute__((target("avx2"))) void gather_avx2(uint32_t* out, const uint32_t* base, const int32_t* index, int n)
-{
-    const int* b = reinterpret_cast<const int*>(base);
-    int x = 0;
-    for (; x + 8 <= n; x += 8) {
-        const __m256i i = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + x));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_i32gather_epi32(b, i, 4));
-    }
-    for (; x < n; ++x)
-        out[x] = base[index[x]];
-}
-
 __attribute__((target("avx2"))) void gather_clamped_avx2(uint32_t* out, const uint32_t* in, int32_t start,
                                                          const int32_t* offset, int n, int32_t last)
 {
@@ -75,14 +63,6 @@ __attribute__((target("avx2"))) void tunnel_avx2(uint32_t* out, const uint16_t* 
 
 } // namespace
 
-bool gather_row(uint32_t* out, const uint32_t* base, const int32_t* index, int n)
-{
-    if (!on_avx2())
-        return false;
-    gather_avx2(out, base, index, n);
-    return true;
-}
-
 bool gather_row_clamped(uint32_t* out, const uint32_t* in, int32_t start, const int32_t* offset, int n, int32_t last)
 {
     if (!on_avx2())
@@ -102,7 +82,6 @@ bool gather_tunnel_row(uint32_t* out, const uint16_t* entries, int n, const uint
 
 #else
 
-bool gather_row(uint32_t*, const uint32_t*, const int32_t*, int) { return false; }
 bool gather_row_clamped(uint32_t*, const uint32_t*, int32_t, const int32_t*, int, int32_t) { return false; }
 bool gather_tunnel_row(uint32_t*, const uint16_t*, int, const uint32_t*, int32_t, uint32_t, uint32_t) { return false; }
 

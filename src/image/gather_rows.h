@@ -1,12 +1,9 @@
-// Table-driven row copies shared by the zoom, the distortion and the tunnel (internal).
-// Each has an AVX2 form with gathers, used when the image operations run on AVX2
-// (combine.h); the functions return false, doing nothing, when they do not apply, and
-// the caller then runs its own scalar loop.
+// Table-driven row copies of the distortion and the tunnel (internal). Each has an
+// AVX2 form (indices eight at a time, the loads one by one), used when the image
+// operations run on AVX2 (combine.h); the functions return false, doing nothing,
+// when they do not apply, and the caller then runs its own scalar loop.
 #pragma once
 #include <cstdint>
-
-// out[x] = base[index[x]] for x in 0..n-1.
-bool gather_row(uint32_t* out, const uint32_t* base, const int32_t* index, int n);
 
 // out[x] = in[clamp(start + offset[x], 0, last)] for x in 0..n-1; start + offset[x]
 // must fit in 32 bits (the caller checks).
